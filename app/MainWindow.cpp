@@ -1,0 +1,159 @@
+#include "app/MainWindow.h"
+
+#include "app/Clock.h"
+#include "app/DatabasePassword.h"
+#include "app/MessageBox.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace {
+
+template <typename T>
+T* placed(T* control, const char* name, int x, int y, int w, int h)
+{
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(x, y, w, h);
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* b = placed(new QPushButton(text, parent), name, x, y, w, h);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
+{
+    auto* box = placed(new QDateTimeEdit(parent), name, x, y, 112, 24);
+    box->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    box->setCalendarPopup(true);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString& rosterFile)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
+    , rosterFile_(rosterFile)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(kMainWindowCaption);
+    setFixedSize(kClientSize);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    buildControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    分组框1 = placed(new QGroupBox(QStringLiteral("值班人员"), this), "分组框1", 4, 6, 228, 330);
+    超级列表框1 = placed(new QTableWidget(分组框1), "超级列表框1", 5, 18, 215, 280);
+    按钮_添加 = button(分组框1, "按钮_添加", QStringLiteral("添加"), 8, 302, 40, 24);
+    按钮_删除 = button(分组框1, "按钮_删除", QStringLiteral("删除"), 61, 302, 40, 24);
+    按钮_清空 = button(分组框1, "按钮_清空", QStringLiteral("清空"), 114, 302, 40, 24);
+    按钮_导入 = button(分组框1, "按钮_导入", QStringLiteral("导入"), 168, 302, 40, 24);
+
+    标签2 = placed(new QLabel(QStringLiteral("开始日期："), this), "标签2", 240, 6, 64, 24);
+    日期框_开始 = dateBox(this, "日期框_开始", 305, 8);
+    日期框_开始->setDateTime(Clock::now());
+    标签1 = placed(new QLabel(QStringLiteral("结束日期："), this), "标签1", 429, 6, 64, 24);
+    日期框_结束 = dateBox(this, "日期框_结束", 493, 8);
+    日期框_结束->setDateTime(Clock::now());
+
+    高级表格1 = placed(new QTableWidget(this), "高级表格1", 240, 39, 368, 257);
+    grid_ = std::make_unique<ScheduleGrid>(高级表格1);
+
+    选择框1 = placed(new QCheckBox(QStringLiteral("女性不上夜班"), this), "选择框1", 256, 307, 104, 24);
+    选择框1->setChecked(true);
+    按钮_排班 = button(this, "按钮_排班", QStringLiteral("排班"), 376, 300, 80, 32);
+    按钮_导出 = button(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
+
+    panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
+
+    connect(按钮_添加, &QPushButton::clicked, this, &MainWindow::onAddClicked);
+    connect(按钮_删除, &QPushButton::clicked, this, &MainWindow::onDeleteClicked);
+    connect(按钮_清空, &QPushButton::clicked, this, &MainWindow::onClearClicked);
+    connect(按钮_导入, &QPushButton::clicked, this, &MainWindow::onImportClicked);
+    connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
+    connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+}
+
+bool MainWindow::onMainWindowCreated()
+{
+    grid_->layOutColumns(kColumnWidths, kColumnTitles);
+    grid_->alignCells(1, 0, grid_->rowCount() - 1, grid_->columnCount() - 1, kAlignCentre);
+    const QDate today = Clock::now().date();
+    日期框_结束->setDateTime(QDateTime(today.addDays(6), QTime(0, 0)));
+    grid_->fillWeekDates(today);
+
+    if (!数据库连接.openStore(rosterFile_, DatabasePassword::read())) {
+        messageBox(kLoadRosterFailedMessage);
+        return false;
+    }
+    数据库连接.bindRecordSets({&记录集_主, &记录集_值班人员, &记录集_临时});
+    panel_->refreshRoster();
+    return true;
+}
+
+void MainWindow::showCentred()
+{
+    // Centre the outer frame, as the window manager draws it, on the screen.
+    const QRect screen = this->screen()->geometry();
+    move(screen.x() + (screen.width() - kOuterSize.width()) / 2,
+         screen.y() + (screen.height() - kOuterSize.height()) / 2);
+    show();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Reaches the window only when the focused control has no use for Esc.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::onDeleteClicked()
+{
+    panel_->deleteSelected();
+}
+
+void MainWindow::onClearClicked()
+{
+    panel_->clearAll();
+}
+
+void MainWindow::onAddClicked()
+{
+    // The add-person dialog comes with its own feature.
+}
+
+void MainWindow::onImportClicked()
+{
+    // The import comes with its own feature.
+}
+
+void MainWindow::onScheduleClicked()
+{
+    // Schedule generation comes with its own feature.
+}
+
+void MainWindow::onExportClicked()
+{
+    // The export comes with its own feature.
+}

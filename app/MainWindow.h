@@ -1,0 +1,91 @@
+#pragma once
+
+#include "roster/RecordSet.h"
+#include "roster/RosterPanel.h"
+#include "roster/RosterStore.h"
+#include "schedule/ScheduleGrid.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+inline const QString kRosterFileName = QStringLiteral("值班人员.db");
+inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
+inline const QString kLoadRosterFailedMessage = QStringLiteral("载入人员表失败！");
+
+// The program's one main window: the roster panel on the left, the date
+// range, the schedule grid and its buttons on the right. It owns every
+// control and the components the handlers work through.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Outer size of the window on a desktop whose frame is like the one the
+    // layout was drawn for; the client area below holds every control.
+    static constexpr QSize kOuterSize{617, 370};
+    static constexpr QSize kClientSize{611, 344};
+
+    // Builds the window hidden, with every control and component. The
+    // roster file name resolves in the current directory.
+    explicit MainWindow(const QString& rosterFile = kRosterFileName);
+    ~MainWindow() override;
+
+    // Prepares grid, dates and roster before the window is first shown.
+    // False when the roster file could not be opened: the user has been
+    // told, and the program must end with exit code 0.
+    bool onMainWindowCreated();
+
+    // Shows the window centred on its screen.
+    void showCentred();
+
+    int rosterCount() const { return panel_->rosterCount(); }
+    void refreshRoster() { panel_->refreshRoster(); }
+    ScheduleGrid& grid() { return *grid_; }
+
+    // Controls, named as everywhere else in the program.
+    QGroupBox* 分组框1;
+    QTableWidget* 超级列表框1;
+    QPushButton* 按钮_添加;
+    QPushButton* 按钮_删除;
+    QPushButton* 按钮_清空;
+    QPushButton* 按钮_导入;
+    QLabel* 标签2;
+    QDateTimeEdit* 日期框_开始;
+    QLabel* 标签1;
+    QDateTimeEdit* 日期框_结束;
+    QTableWidget* 高级表格1;
+    QCheckBox* 选择框1;
+    QPushButton* 按钮_排班;
+    QPushButton* 按钮_导出;
+
+    // Components of the roster store.
+    RosterStore 数据库连接;
+    RecordSet 记录集_主;
+    RecordSet 记录集_值班人员;
+    RecordSet 记录集_临时;
+
+public slots:
+    void onAddClicked();
+    void onDeleteClicked();
+    void onClearClicked();
+    void onImportClicked();
+    void onScheduleClicked();
+    void onExportClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+
+    QString rosterFile_;
+    std::unique_ptr<ScheduleGrid> grid_;
+    std::unique_ptr<RosterPanel> panel_;
+};

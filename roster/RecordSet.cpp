@@ -1,0 +1,199 @@
+#include "roster/RecordSet.h"
+
+#include "roster/FieldText.h"
+#include "roster/RosterStore.h"
+
+#include <sqlite3.h>
+
+bool RecordSet::openTable(const QString& table)
+{
+    closeSet();
+    if (!store_ || !store_->isOpen())
+        return false;
+    const QString sql = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quotedIdentifier(table));
+    sqlite3_stmt* stmt = store_->prepared(sql);
+    if (!stmt || !snapshot(stmt, true))
+        return false;
+    table_ = table;
+    return true;
+}
+
+bool RecordSet::openQuery(const QString& query, const std::optional<QVariant>& bound)
+{
+    closeSet();
+    if (!store_ || !store_->isOpen())
+        return false;
+    sqlite3_stmt* stmt = store_->prepared(query);
+    if (!stmt)
+        return false;
+    if (bound && sqlite3_bind_parameter_count(stmt) >= 1 && bindVariant(stmt, 1, *bound) != SQLITE_OK)
+        return false;
+    return snapshot(stmt, false);
+}
+
+bool RecordSet::snapshot(sqlite3_stmt* stmt, bool firstColumnIsRowId)
+{
+    const int first = firstColumnIsRowId ? 1 : 0;
+    const int count = sqlite3_column_count(stmt);
+    std::vector<Column> columns;
+    for (int c = first; c < count; ++c) {
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                           decl ? QString::fromUtf8(decl) : QString()});
+    }
+    std::vector<std::vector<SqlValue>> rows;
+    std::vector<qint64> rowIds;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<SqlValue> row;
+        row.reserve(columns.size());
+        for (int c = first; c < count; ++c)
+            row.push_back(readColumn(stmt, c));
+        rows.push_back(std::move(row));
+        rowIds.push_back(firstColumnIsRowId ? sqlite3_column_int64(stmt, 0) : -1);
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        return false;
+    columns_ = std::move(columns);
+    rows_ = std::move(rows);
+    rowIds_ = std::move(rowIds);
+    cursor_ = 0;
+    open_ = true;
+    return true;
+}
+
+int RecordSet::columnIndex(const QString& field) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString RecordSet::fieldText(const QString& field) const
+{
+    if (!open_)
+        return QString();
+    const int c = columnIndex(field);
+    if (c < 0)
+        return QString();
+    if (pending_) {
+        for (const auto& [index, text] : pending_->fields)
+            if (index == c)
+                return text;
+        return QString();
+    }
+    if (isPastEnd())
+        return QString();
+    return ::fieldText(rows_[cursor_][std::size_t(c)], columns_[std::size_t(c)].declaredType);
+}
+
+qint64 RecordSet::currentRowId() const
+{
+    return (!open_ || isPastEnd() || pending_) ? -1 : rowIds_[cursor_];
+}
+
+void RecordSet::moveNext()
+{
+    if (open_ && cursor_ < rows_.size())
+        ++cursor_;
+}
+
+void RecordSet::moveFirst()
+{
+    if (open_ && !rows_.empty())
+        cursor_ = 0;
+}
+
+bool RecordSet::addRow()
+{
+    if (!open_ || table_.isEmpty())
+        return false;
+    if (pending_ && !storePending())
+        return false;
+    pending_ = PendingRow{};
+    return true;
+}
+
+bool RecordSet::setField(const QString& field, const QString& text)
+{
+    if (!pending_)
+        return false;
+    const int c = columnIndex(field);
+    if (c < 0)
+        return false;
+    for (auto& entry : pending_->fields) {
+        if (entry.first == c) {
+            entry.second = text;
+            return true;
+        }
+    }
+    pending_->fields.emplace_back(c, text);
+    return true;
+}
+
+bool RecordSet::saveRow()
+{
+    if (!open_)
+        return false;
+    if (!pending_)
+        return true; // nothing is waiting to be stored, and nothing failed
+    return storePending();
+}
+
+// Inserts the pending row, naming only the fields that were written, so that
+// other columns take the defaults of the file. The row is gone afterwards,
+// stored or discarded.
+bool RecordSet::storePending()
+{
+    PendingRow row = std::move(*pending_);
+    pending_.reset();
+
+    QString sql;
+    if (row.fields.empty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedIdentifier(table_));
+    } else {
+        QStringList names, marks;
+        for (const auto& [index, text] : row.fields) {
+            names << quotedIdentifier(columns_[std::size_t(index)].name);
+            marks << QStringLiteral("?");
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quotedIdentifier(table_), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    sqlite3_stmt* stmt = store_->prepared(sql);
+    if (!stmt)
+        return false;
+    int i = 1;
+    for (const auto& [index, text] : row.fields)
+        if (bindTextOrNull(stmt, i++, text) != SQLITE_OK)
+            return false;
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        return false;
+
+    // The snapshot keeps the stored row, as a static cursor does.
+    std::vector<SqlValue> values(columns_.size());
+    for (const auto& [index, text] : row.fields) {
+        if (!text.isEmpty()) {
+            values[std::size_t(index)].kind = SqlValue::Text;
+            values[std::size_t(index)].text = text;
+        }
+    }
+    rows_.push_back(std::move(values));
+    rowIds_.push_back(sqlite3_last_insert_rowid(store_->handle()));
+    return true;
+}
+
+void RecordSet::closeSet()
+{
+    open_ = false;
+    table_.clear();
+    columns_.clear();
+    rows_.clear();
+    rowIds_.clear();
+    cursor_ = 0;
+    pending_.reset();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class RecordSet;
+
+// The connection to the roster file (数据库连接): one SQLCipher database,
+// opened once at start-up and kept open until the main window goes.
+// No operation shows a message; every failure is a false result.
+class RosterStore {
+public:
+    RosterStore() = default;
+    ~RosterStore();
+    RosterStore(const RosterStore&) = delete;
+    RosterStore& operator=(const RosterStore&) = delete;
+
+    // Opens an existing file (never creates one) keyed with the password;
+    // an empty password opens a plain, unencrypted file. True only when the
+    // file can really be read with that key.
+    bool openStore(const QString& fileName, const QString& password);
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+
+    // Binds the record sets to this connection, in the order given.
+    void bindRecordSets(std::initializer_list<RecordSet*> sets);
+
+    // Runs one command; the optional value is bound to its one parameter.
+    bool execute(const QString& command, const std::optional<QVariant>& bound = std::nullopt);
+
+    // Writes that must be all or nothing go between these two; a failed
+    // commit rolls everything back.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+
+    // A prepared statement for the SQL text, kept for the life of the
+    // connection so that repeated look-ups do not parse it again. Reset and
+    // with its bindings cleared; nullptr when the text cannot be prepared.
+    sqlite3_stmt* prepared(const QString& sql);
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;
+};

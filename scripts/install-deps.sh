@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need,
+# and only those that are missing. Uses sudo when not run as root.
+set -eu
+
+packages="
+cmake make g++ pkg-config
+qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+libsqlcipher-dev sqlcipher
+qtkeychain-qt6-dev
+libreoffice-dev libreoffice-calc
+fonts-wqy-zenhei
+"
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "Installing missing packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+else
+    sudo="sudo"
+fi
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/MessageBox.h"
+#include "roster/RosterTable.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+
+// The password the test roster files are keyed with.
+inline const QString kTestPassword = QStringLiteral("test-key.1");
+
+// A roster file of its own in a fresh temporary folder, made with SQLCipher
+// the way the program's files are, and read back straight from the file.
+class RosterFile {
+public:
+    explicit RosterFile(const QList<Person>& people = {}, const QString& password = kTestPassword);
+    ~RosterFile();
+
+    QString path() const { return path_; }
+    QString dir() const { return dir_.path(); }
+    QString password() const { return password_; }
+
+    // Every stored row in rowid order; a NULL field reads as "<NULL>".
+    QList<Person> rows() const;
+    void append(const QList<Person>& people) const;
+    // Runs SQL on the file outside the program (for odd tables and values).
+    void exec(const QString& sql) const;
+    // Makes the file read-only for the program; see RosterFile.cpp on root.
+    void writeProtect() const;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    QString password_;
+};
+
+// Answers every message box from a script and records what was shown.
+// Boxes beyond the script get their default (first) button.
+class ScriptedMessages {
+public:
+    explicit ScriptedMessages(std::initializer_list<int> answers = {});
+    ~ScriptedMessages();
+    void answer(std::initializer_list<int> answers);
+
+    QList<ShownMessage> shown;
+    QList<QString> texts() const;
+
+private:
+    QList<int> answers_;
+};
+
+// Whether the test runs with the rights to ignore file permissions.
+bool runningAsRoot();
