@@ -54,3 +54,11 @@ private:
 
 // Whether the test runs with the rights to ignore file permissions.
 bool runningAsRoot();
+
+// Skips a test that needs file permissions to hold when running as root;
+// add_unprivileged_run in CMake runs it again as an ordinary user.
+#define SKIP_UNLESS_PERMISSIONS_HOLD()                                                         \
+    do {                                                                                       \
+        if (runningAsRoot())                                                                   \
+            QSKIP("root ignores file permissions; the unprivileged run covers this");          \
+    } while (false)
