@@ -1,29 +1,15 @@
 #include "app/MainWindow.h"
+#include "app/ProgramStart.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("duty-roster"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/duty-roster.png")));
-
-    // Relative file names, the roster file's among them, resolve beside the
-    // program.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-
-    // Qt's own dialogs (the file dialog, the calendar) speak Chinese too.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
-
-    MainWindow window;
-    if (!window.onMainWindowCreated())
+    ProgramStart::prepareProcess();
+    const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();
+    if (!window)
         return 0;
-    window.showCentred();
+    // Closing the main window, the last one, ends the loop with code 0.
     return QApplication::exec();
 }
