@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,16 +33,40 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
     return b;
 }
 
+// The user's long date format; where the system names no language (the C
+// locale), the Chinese one of a Chinese desktop, like every other text of
+// the program.
+QString longDateFormat()
+{
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("yyyy年M月d日");
+    return locale.dateFormat(QLocale::LongFormat);
+}
+
 QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
 {
     auto* box = placed(new QDateTimeEdit(parent), name, x, y, 112, 24);
-    box->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    box->setDisplayFormat(longDateFormat());
     box->setCalendarPopup(true);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return box;
 }
 
 } // namespace
+
+QFont defaultGuiFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
+    // The stand-ins draw wider digits than 宋体; one pixel less keeps a full
+    // date inside the 100-pixel date column, as it is on a Chinese desktop.
+    const bool hasSimSun = QFontDatabase::hasFamily(QStringLiteral("SimSun"))
+        || QFontDatabase::hasFamily(QStringLiteral("宋体"));
+    font.setPixelSize(hasSimSun ? 12 : 11);
+    return font;
+}
 
 MainWindow::MainWindow(const QString& rosterFile)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -51,6 +76,7 @@ MainWindow::MainWindow(const QString& rosterFile)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(kMainWindowCaption);
     setFixedSize(kClientSize);
+    setFont(defaultGuiFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     buildControls();
