@@ -1,0 +1,154 @@
+// Start-up to the shown main window, with a roster of 1,000 people, beside
+// its floor: a bare Qt window started the same way plus one keyed open of
+// an SQLCipher file. Each is a fresh process, timed from its start to the
+// first paint of its window; the two take turns so that both see the same
+// machine. Prints the medians and their ratio.
+//
+//   startup-bench [ROUNDS]
+
+#include "app/DatabasePassword.h"
+#include "app/MainWindow.h"
+#include "app/ProgramStart.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kPeople = 1000;
+
+// Ends the process once its window has been painted for the first time.
+class QuitOnFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+int runProgram(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ProgramStart::prepareProcess();
+    QuitOnFirstPaint quit;
+    app.installEventFilter(&quit);
+    const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();
+    if (!window)
+        return 1;
+    return QApplication::exec();
+}
+
+int runFloor(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QuitOnFirstPaint quit;
+    app.installEventFilter(&quit);
+    QWidget window;
+    window.resize(MainWindow::kClientSize);
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(kRosterFileName).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray key = DatabasePassword::defaultPassword().toUtf8();
+    sqlite3_key(db, key.constData(), int(key.size()));
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return 1;
+    window.show();
+    return QApplication::exec();
+}
+
+bool prepareRoster(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray key = DatabasePassword::defaultPassword().toUtf8();
+    sqlite3_key(db, key.constData(), int(key.size()));
+    QString sql = QStringLiteral("BEGIN; CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT);"
+                                 "CREATE INDEX 值班人员_姓名 ON 值班人员 (姓名);");
+    for (int i = 0; i < kPeople; ++i)
+        sql += QStringLiteral("INSERT INTO 值班人员 VALUES ('人员%1', '%2', '%3');")
+                   .arg(i)
+                   .arg(i % 10 == 0 ? QStringLiteral("值班领导") : QStringLiteral("值班人员"))
+                   .arg(i % 3 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
+    sql += QStringLiteral("COMMIT;");
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+double timeOnce(const QString& program, const QString& mode)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {mode});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "startup-bench: the %s run failed\n", qPrintable(mode));
+        return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 2 && qstrcmp(argv[1], "program") == 0)
+        return runProgram(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "floor") == 0)
+        return runFloor(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int rounds = argc >= 2 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
+    const QString dir = QCoreApplication::applicationDirPath();
+    if (!prepareRoster(dir + QLatin1Char('/') + kRosterFileName)) {
+        std::fprintf(stderr, "startup-bench: cannot prepare the roster file\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const QString self = QCoreApplication::applicationFilePath();
+    timeOnce(self, QStringLiteral("program")); // warm the page cache for both
+    timeOnce(self, QStringLiteral("floor"));
+    std::vector<double> program, floor;
+    for (int i = 0; i < rounds; ++i) {
+        program.push_back(timeOnce(self, QStringLiteral("program")));
+        floor.push_back(timeOnce(self, QStringLiteral("floor")));
+        if (program.back() < 0 || floor.back() < 0)
+            return 1;
+    }
+    const double p = median(program), f = median(floor);
+    std::printf("start-up to shown window, %d people, median of %d runs (%s)\n", kPeople, rounds,
+                qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("  program:                          %7.1f ms\n", p);
+    std::printf("  floor (bare window + keyed open): %7.1f ms\n", f);
+    std::printf("  ratio to floor:                   %7.2f  (goal: at most 1.20)\n", p / f);
+    return 0;
+}
