@@ -113,6 +113,6 @@ void RosterPanel::clearAll()
 
 void RosterPanel::showStoreAfterFailure()
 {
-    messageBox(QString::fromUtf8(kDeleteFailedMessage));
+    messageBox(kDeleteFailedMessage);
     refreshRoster();
 }

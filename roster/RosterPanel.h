@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QTableWidget;
 class RecordSet;
 class RosterStore;
@@ -35,4 +37,5 @@ private:
     RecordSet* mainSet_;
 };
 
-inline const char kDeleteFailedMessage[] = "删除失败！";
+// Told when the store refuses a deletion or the clearing.
+inline const QString kDeleteFailedMessage = QStringLiteral("删除失败！");
