@@ -48,6 +48,7 @@ private slots:
     void badRosterFileEndsWithTheMessageOnly_data();
     void badRosterFileEndsWithTheMessageOnly();
     void emptyRosterOpensNormally();
+    void escapeClosesTheWindowWithoutAQuestion_data();
     void escapeClosesTheWindowWithoutAQuestion();
 
     void deleteRemovesTheSelectedPersonOnly();
@@ -275,14 +276,25 @@ void MainWindowTest::emptyRosterOpensNormally()
     QVERIFY(messages.shown.isEmpty());
 }
 
+void MainWindowTest::escapeClosesTheWindowWithoutAQuestion_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("a button") << "按钮_排班";
+    QTest::newRow("the roster list") << "超级列表框1";
+    QTest::newRow("the grid") << "高级表格1";
+    QTest::newRow("the check box") << "选择框1";
+}
+
 void MainWindowTest::escapeClosesTheWindowWithoutAQuestion()
 {
+    QFETCH(QString, focus);
     RosterFile file({kZhang});
     ScriptedMessages messages;
     auto w = start(file);
     QVERIFY(w);
-    w->按钮_排班->setFocus();
-    QTest::keyClick(w->按钮_排班, Qt::Key_Escape);
+    auto* control = w->findChild<QWidget*>(focus);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
     QVERIFY(!w->isVisible());
     QVERIFY(messages.shown.isEmpty());
 }
