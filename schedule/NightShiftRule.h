@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class GenderLookup;
+class ScheduleGrid;
+
+inline const QString kNoManFoundMessage = QStringLiteral("找不到男性人员！无法安排");
+
+// A woman exactly when the stored gender is "女", byte for byte; any other
+// text, and a name with no row, counts as a man.
+bool isWoman(const QString& name, GenderLookup& genders);
+
+// Gives the woman on the night shift of day j the day shift of the nearest
+// man: first day j's own, then the later days, then from day 1 on, up to the
+// day before j. The grid's current texts decide, earlier exchanges
+// included. False, with the grid unchanged, when no day shift holds a man.
+bool moveWomanToDayShift(ScheduleGrid& grid, int day, const QString& woman, GenderLookup& genders);
+
+// Walks the days in order and moves every woman off her night shift; for a
+// day where no man can be found, says so once and goes on with the next.
+void applyNightShiftRule(ScheduleGrid& grid, GenderLookup& genders);
