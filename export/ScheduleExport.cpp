@@ -1,0 +1,43 @@
+#include "export/ScheduleExport.h"
+
+#include "app/MessageBox.h"
+#include "schedule/ScheduleGrid.h"
+
+namespace {
+
+void writeCell(SpreadsheetWorkbook& workbook, int column, int row, const QString& text)
+{
+    const QString address = cellAddress(column, row);
+    workbook.setRangeStart(address);
+    workbook.setRangeEnd(address);
+    workbook.setRangeValue(text);
+}
+
+} // namespace
+
+QString cellAddress(int column, int row)
+{
+    return QChar(char16_t(96 + column)) + QString::number(row);
+}
+
+void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& application, SpreadsheetWorkbook& workbook)
+{
+    if (!application.createApplication()) {
+        messageBox(kExportFailedMessage, kButtonsOk, kExportFailedCaption);
+        return;
+    }
+    // Whether a workbook came is not asked: every later request without one
+    // does nothing.
+    workbook.addWorkbook(application);
+    workbook.setCurrentSheet(1);
+    application.setVisible(true);
+
+    const int columns = int(kExportHeaders.size());
+    for (int k = 1; k <= columns; ++k)
+        writeCell(workbook, k, 1, kExportHeaders[k - 1]);
+
+    const int rows = grid.rowCount();
+    for (int j = 1; j < rows; ++j)
+        for (int k = 1; k <= columns; ++k)
+            writeCell(workbook, k, j + 1, grid.cellText(j, k - 1));
+}

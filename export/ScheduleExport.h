@@ -1,0 +1,23 @@
+#pragma once
+
+#include "export/SpreadsheetComponents.h"
+
+#include <QString>
+#include <QStringList>
+
+class ScheduleGrid;
+
+inline const QStringList kExportHeaders = {QStringLiteral("日期"), QStringLiteral("值班领导"),
+                                           QStringLiteral("白班"), QStringLiteral("夜班")};
+inline const QString kExportFailedMessage = QStringLiteral("创建EXCEL文件失败！可能你的电脑没有安装好OFFICE软件");
+inline const QString kExportFailedCaption = QStringLiteral("失败");
+
+// A sheet cell's name: the lower-case letter of column k (from 1) and the
+// row number in full, as in "a1" or "d100".
+QString cellAddress(int column, int row);
+
+// Hands the schedule to a new workbook of a newly reached spreadsheet
+// program, one cell at a time: the title row, then grid day row j into sheet
+// row j + 1. When no program can be reached the user is told and nothing
+// else happens; later failures go unreported.
+void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& application, SpreadsheetWorkbook& workbook);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The two components the export writes through: the spreadsheet program
+// (`Excel程序`) and a workbook in it (`Excel工作簿`). Only createApplication
+// reports a failure; every other request that fails is dropped quietly, and
+// what it would have set stays as it was.
+class SpreadsheetApplication {
+public:
+    virtual ~SpreadsheetApplication() = default;
+
+    // Lets go of the program object held from before, without closing it,
+    // then reaches a new one. False when no spreadsheet program can be had.
+    virtual bool createApplication() = 0;
+    virtual void setVisible(bool visible) = 0;
+};
+
+class SpreadsheetWorkbook {
+public:
+    virtual ~SpreadsheetWorkbook() = default;
+
+    // Drops what it held, adds a new workbook to the application and makes
+    // its first sheet current. False when the application holds no program.
+    virtual bool addWorkbook(SpreadsheetApplication& application) = 0;
+    // Sheet n, counted from 1, of the workbook added last.
+    virtual void setCurrentSheet(int n) = 0;
+    // Only records the address.
+    virtual void setRangeStart(const QString& address) = 0;
+    // Records the address and makes the range from start to end on the
+    // current sheet the current range.
+    virtual void setRangeEnd(const QString& address) = 0;
+    // Writes the text into the current range as literal text.
+    virtual void setRangeValue(const QString& text) = 0;
+};
