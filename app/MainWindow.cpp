@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
 #include "app/MessageBox.h"
+#include "export/ScheduleExport.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -181,5 +182,5 @@ void MainWindow::onScheduleClicked()
 
 void MainWindow::onExportClicked()
 {
-    // The export comes with its own feature.
+    exportSchedule(*grid_, Excel程序1, Excel工作簿1);
 }

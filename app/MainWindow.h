@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/UnoCalcComponents.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterPanel.h"
 #include "roster/RosterStore.h"
@@ -75,6 +76,10 @@ public:
     RecordSet 记录集_主;
     RecordSet 记录集_值班人员;
     RecordSet 记录集_临时;
+
+    // Components of the export: the spreadsheet program and its workbook.
+    UnoCalcApplication Excel程序1;
+    UnoCalcWorkbook Excel工作簿1;
 
 public slots:
     void onAddClicked();
