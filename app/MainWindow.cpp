@@ -4,6 +4,7 @@
 #include "app/DatabasePassword.h"
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
+#include "roster/AddPersonDialog.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -167,7 +168,10 @@ void MainWindow::onClearClicked()
 
 void MainWindow::onAddClicked()
 {
-    // The add-person dialog comes with its own feature.
+    // Refreshed whenever anyone was stored, even if the last save failed,
+    // so that the list never hides a person the user might add twice.
+    if (runAddPersonDialog(this, 记录集_主).storedAnyone)
+        refreshRoster();
 }
 
 void MainWindow::onImportClicked()
