@@ -1,0 +1,83 @@
+// The export button where LibreOffice cannot be had: a missing UNO module,
+// and an office program that cannot start. Each gives the failure message
+// alone. Runs in a process of its own, before any office was reached.
+
+#include "app/DatabasePassword.h"
+#include "app/MainWindow.h"
+#include "export/ScheduleExport.h"
+#include "export/UnoModule.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class NoOfficeExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void missingModuleShowsTheFailureMessageOnly();
+    void officeThatCannotStartShowsTheFailureMessageOnly_data();
+    void officeThatCannotStartShowsTheFailureMessageOnly();
+
+private:
+    void clickExportAndExpectTheFailure();
+};
+
+void NoOfficeExportTest::init()
+{
+    DatabasePassword::setForTests(kTestPassword);
+}
+
+void NoOfficeExportTest::cleanup()
+{
+    DatabasePassword::setForTests(std::nullopt);
+}
+
+void NoOfficeExportTest::clickExportAndExpectTheFailure()
+{
+    RosterFile file;
+    MainWindow window(file.path());
+    QVERIFY(window.onMainWindowCreated());
+    ScriptedMessages messages;
+
+    QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+
+    QCOMPARE(messages.shown, (QList<ShownMessage>{{kExportFailedMessage, kButtonsOk, QStringLiteral("失败")}}));
+    QVERIFY(!window.Excel工作簿1.document());
+}
+
+void NoOfficeExportTest::missingModuleShowsTheFailureMessageOnly()
+{
+    UnoModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
+    clickExportAndExpectTheFailure();
+    QVERIFY(!UnoModule::errorString().isEmpty());
+    UnoModule::setPathForTests(QString());
+}
+
+void NoOfficeExportTest::officeThatCannotStartShowsTheFailureMessageOnly_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("no such program") << QDir::temp().filePath("no-such-folder/soffice");
+    QTest::newRow("program that ends with an error") << QStringLiteral("/bin/false");
+}
+
+void NoOfficeExportTest::officeThatCannotStartShowsTheFailureMessageOnly()
+{
+    QFETCH(QString, program);
+    const DutyUnoOfficeApi* office = UnoModule::office();
+    QVERIFY2(office, qPrintable(UnoModule::errorString()));
+    QTemporaryDir profile;
+    const QByteArray programPath = program.toUtf8();
+    const QByteArray profilePath = profile.path().toUtf8();
+    const DutyUnoStartSettings settings{programPath.constData(), profilePath.constData(), 20000};
+    office->setStartSettings(&settings);
+
+    clickExportAndExpectTheFailure();
+
+    office->setStartSettings(nullptr);
+}
+
+QTEST_MAIN(NoOfficeExportTest)
+#include "NoOfficeExportTest.moc"

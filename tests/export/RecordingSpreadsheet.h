@@ -1,0 +1,49 @@
+#pragma once
+
+#include "export/SpreadsheetComponents.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+// What a recording spreadsheet program was asked, in order, and what ended
+// up in each workbook it added: address ("a1", or "a1:b2") to text.
+struct SpreadsheetRecord {
+    QStringList requests;
+    QList<QMap<QString, QString>> workbooks;
+    int programs = 0; // program objects created so far
+};
+
+// A spreadsheet program that only records. It can be told that no program
+// can be created, or that it refuses to add workbooks.
+class RecordingApplication : public SpreadsheetApplication {
+public:
+    explicit RecordingApplication(SpreadsheetRecord& record);
+
+    bool createApplication() override;
+    void setVisible(bool visible) override;
+
+    bool canStart = true;
+    bool refusesWorkbooks = false;
+    int program = 0; // the program object held; 0 for none
+    SpreadsheetRecord& record;
+};
+
+class RecordingWorkbook : public SpreadsheetWorkbook {
+public:
+    explicit RecordingWorkbook(SpreadsheetRecord& record);
+
+    bool addWorkbook(SpreadsheetApplication& application) override;
+    void setCurrentSheet(int n) override;
+    void setRangeStart(const QString& address) override;
+    void setRangeEnd(const QString& address) override;
+    void setRangeValue(const QString& text) override;
+
+private:
+    SpreadsheetRecord& record_;
+    int workbook_ = -1;
+    int sheet_ = 0;
+    QString start_;
+    QString end_;
+    QString range_;
+};
