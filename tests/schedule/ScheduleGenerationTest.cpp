@@ -127,18 +127,22 @@ void ScheduleGenerationTest::rotationRepeatsByPost_data()
     QTest::newRow("4 leaders, 7 staff members") << 4 << 7 << 30;
 }
 
-// Day d: leader L((d-1) mod a), day shift S((2d-2) mod b), night shift S((2d-1) mod b).
+// Day d: leader L((d-1) mod a), day shift S((2d-2) mod b), night shift
+// S((2d-1) mod b), counted in stored order. The names run backwards, so
+// that no order by name could pass for the stored one.
 void ScheduleGenerationTest::rotationRepeatsByPost()
 {
     QFETCH(int, leaders);
     QFETCH(int, staffMembers);
     QFETCH(int, days);
+    const auto leaderName = [&](int i) { return QStringLiteral("L%1").arg(leaders - 1 - i); };
+    const auto staffName = [&](int i) { return QStringLiteral("S%1").arg(staffMembers - 1 - i); };
     QList<Person> people;
     for (int i = 0; i < qMax(leaders, staffMembers); ++i) {
         if (i < staffMembers)
-            people << staff(QStringLiteral("S%1").arg(i));
+            people << staff(staffName(i));
         if (i < leaders)
-            people << leader(QStringLiteral("L%1").arg(i));
+            people << leader(leaderName(i));
     }
     RosterFile file(people);
     OpenedRoster roster;
@@ -149,9 +153,8 @@ void ScheduleGenerationTest::rotationRepeatsByPost()
 
     Days expected;
     for (int d = 1; d <= days; ++d)
-        expected << QStringList{QStringLiteral("L%1").arg((d - 1) % leaders),
-                                QStringLiteral("S%1").arg((2 * d - 2) % staffMembers),
-                                QStringLiteral("S%1").arg((2 * d - 1) % staffMembers)};
+        expected << QStringList{leaderName((d - 1) % leaders), staffName((2 * d - 2) % staffMembers),
+                                staffName((2 * d - 1) % staffMembers)};
     QCOMPARE(namesOf(g.grid), expected);
 }
 

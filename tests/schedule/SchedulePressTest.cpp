@@ -1,0 +1,164 @@
+// A press of 排班 on the real main window: the empty-roster message, the
+// filled grid with and without 女性不上夜班, and a press whose end date lies
+// far before its start.
+
+#include "app/Clock.h"
+#include "app/DatabasePassword.h"
+#include "app/MainWindow.h"
+#include "schedule/NightShiftRule.h"
+#include "schedule/ScheduleGeneration.h"
+#include "tests/schedule/ScheduleFixture.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+using Days = QList<QStringList>; // per day: date, leader, day shift, night shift
+
+// Stored order: leaders 甲, 乙; staff 王芳 (a woman), 李明, 赵丽 (a woman).
+const QList<Person> kRoster{{"甲", kLeaderPost, kMan},   {"王芳", kStaffPost, kWoman}, {"乙", kLeaderPost, kWoman},
+                            {"李明", kStaffPost, kMan}, {"赵丽", kStaffPost, kWoman}};
+
+Days dayRows(const ScheduleGrid& grid)
+{
+    QList<QStringList> rows = gridTexts(grid);
+    rows.removeFirst();
+    return rows;
+}
+
+} // namespace
+
+class SchedulePressTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyRosterSaysSoAndKeepsTheGrid();
+    void pressFillsTheGrid_data();
+    void pressFillsTheGrid();
+    void ruleRunsOverTheOldRowsWhenTheEndIsFarBack();
+
+private:
+    std::unique_ptr<MainWindow> start(const RosterFile& file);
+    void press(MainWindow& w, QDate from, QDate to);
+};
+
+void SchedulePressTest::init()
+{
+    DatabasePassword::setForTests(kTestPassword);
+    Clock::setNowForTests(QDateTime(QDate(2016, 2, 26), QTime(15, 30)));
+}
+
+void SchedulePressTest::cleanup()
+{
+    DatabasePassword::setForTests(std::nullopt);
+    Clock::setNowForTests(QDateTime());
+}
+
+std::unique_ptr<MainWindow> SchedulePressTest::start(const RosterFile& file)
+{
+    auto w = std::make_unique<MainWindow>(file.path());
+    if (!w->onMainWindowCreated())
+        return nullptr;
+    w->showCentred();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("main window not exposed");
+    return w;
+}
+
+void SchedulePressTest::press(MainWindow& w, QDate from, QDate to)
+{
+    w.findChild<QDateTimeEdit*>("日期框_开始")->setDate(from);
+    w.findChild<QDateTimeEdit*>("日期框_结束")->setDate(to);
+    QTest::mouseClick(w.findChild<QPushButton*>("按钮_排班"), Qt::LeftButton);
+}
+
+void SchedulePressTest::emptyRosterSaysSoAndKeepsTheGrid()
+{
+    RosterFile file;
+    auto w = start(file);
+    QVERIFY(w);
+    const QList<QStringList> before = gridTexts(w->grid());
+    ScriptedMessages shown;
+
+    press(*w, QDate(2016, 3, 1), QDate(2016, 3, 3));
+
+    QCOMPARE(shown.shown, (QList<ShownMessage>{{kEmptyRosterMessage, kButtonsOk, kDefaultCaption}}));
+    QCOMPARE(gridTexts(w->grid()), before);
+}
+
+void SchedulePressTest::pressFillsTheGrid_data()
+{
+    QTest::addColumn<bool>("womenOffNights");
+    QTest::addColumn<Days>("days");
+    QTest::addColumn<bool>("gendersAsked");
+
+    // Generated day and night shifts: 王芳/李明, 赵丽/王芳, 李明/赵丽.
+    QTest::newRow("女性不上夜班 unticked")
+        << false
+        << Days{{"2016年2月28日", "甲", "王芳", "李明"},
+                {"2016年2月29日", "乙", "赵丽", "王芳"},
+                {"2016年3月1日", "甲", "李明", "赵丽"}}
+        << false;
+    // Day 2's 王芳 takes the day shift of day 3 from 李明, the nearest man.
+    // Day 3's 赵丽 finds only women on the day shifts: she stays, once said.
+    QTest::newRow("女性不上夜班 ticked")
+        << true
+        << Days{{"2016年2月28日", "甲", "王芳", "李明"},
+                {"2016年2月29日", "乙", "赵丽", "李明"},
+                {"2016年3月1日", "甲", "王芳", "赵丽"}}
+        << true;
+}
+
+void SchedulePressTest::pressFillsTheGrid()
+{
+    QFETCH(bool, womenOffNights);
+    QFETCH(Days, days);
+    QFETCH(bool, gendersAsked);
+    RosterFile file(kRoster);
+    auto w = start(file);
+    QVERIFY(w);
+    w->findChild<QCheckBox*>("选择框1")->setChecked(womenOffNights);
+    ScriptedMessages shown;
+    StatementCounter lookups(w->数据库连接.handle(), QStringLiteral("性别"));
+
+    press(*w, QDate(2016, 2, 28), QDate(2016, 3, 1));
+
+    QCOMPARE(w->grid().rowCount(), 4);
+    QCOMPARE(w->grid().cellText(0, 3), QStringLiteral("夜班"));
+    QCOMPARE(dayRows(w->grid()), days);
+    QCOMPARE(lookups.count() > 0, gendersAsked);
+    QCOMPARE(shown.texts(), womenOffNights ? QList<QString>{kNoManFoundMessage} : QList<QString>{});
+    for (int r = 1; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(w->grid().cellAlignment(r, c) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// Two or more days back, generation leaves the rows as they were and the
+// rule still walks them.
+void SchedulePressTest::ruleRunsOverTheOldRowsWhenTheEndIsFarBack()
+{
+    RosterFile file(kRoster);
+    auto w = start(file);
+    QVERIFY(w);
+    auto* box = w->findChild<QCheckBox*>("选择框1");
+    box->setChecked(false);
+    ScriptedMessages shown;
+    press(*w, QDate(2016, 2, 28), QDate(2016, 2, 28)); // 甲, 王芳 / 李明
+    w->grid().setCellText(1, 2, QStringLiteral("李明")); // edited by hand:
+    w->grid().setCellText(1, 3, QStringLiteral("赵丽")); // a woman on the night
+
+    box->setChecked(true);
+    press(*w, QDate(2016, 3, 11), QDate(2016, 3, 1));
+
+    QCOMPARE(dayRows(w->grid()), (Days{{"2016年2月28日", "甲", "赵丽", "李明"}}));
+    QVERIFY(shown.shown.isEmpty());
+}
+
+QTEST_MAIN(SchedulePressTest)
+#include "SchedulePressTest.moc"
