@@ -5,6 +5,9 @@
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
+#include "schedule/NightShiftRule.h"
+#include "schedule/ScheduleGeneration.h"
+#include "schedule/StoredGenders.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -181,7 +184,16 @@ void MainWindow::onImportClicked()
 
 void MainWindow::onScheduleClicked()
 {
-    // Schedule generation comes with its own feature.
+    // Only the list's row count is tested: people of one post only will do.
+    if (rosterCount() == 0) {
+        messageBox(kEmptyRosterMessage);
+        return;
+    }
+    generateSchedule(*grid_, 记录集_主, 记录集_值班人员, 日期框_开始->date(), 日期框_结束->date());
+    if (选择框1->isChecked()) {
+        StoredGenders genders(记录集_临时);
+        applyNightShiftRule(*grid_, genders);
+    }
 }
 
 void MainWindow::onExportClicked()
