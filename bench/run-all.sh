@@ -6,3 +6,4 @@ build="${1:-build}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 "$build/bench/startup/startup-bench"
+"$build/export-bench"
