@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
+#include "app/GuiFont.h"
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,19 +59,6 @@ QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
 }
 
 } // namespace
-
-QFont defaultGuiFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
-    // The stand-ins draw wider digits than 宋体; one pixel less keeps a full
-    // date inside the 100-pixel date column, as it is on a Chinese desktop.
-    const bool hasSimSun = QFontDatabase::hasFamily(QStringLiteral("SimSun"))
-        || QFontDatabase::hasFamily(QStringLiteral("宋体"));
-    font.setPixelSize(hasSimSun ? 12 : 11);
-    return font;
-}
 
 MainWindow::MainWindow(const QString& rosterFile)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -6,7 +6,6 @@
 #include "roster/RosterStore.h"
 #include "schedule/ScheduleGrid.h"
 
-#include <QFont>
 #include <QWidget>
 
 #include <memory>
@@ -17,10 +16,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-
-// The dialog font of a Chinese desktop, 宋体 at 12 pixels, with the CJK
-// fonts of a Linux desktop standing in where it is missing.
-QFont defaultGuiFont();
 
 inline const QString kRosterFileName = QStringLiteral("值班人员.db");
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");

@@ -1,6 +1,6 @@
 #include "roster/AddPersonDialog.h"
 
-#include "app/MainWindow.h"
+#include "app/GuiFont.h"
 #include "roster/RosterTable.h"
 
 #include <QComboBox>

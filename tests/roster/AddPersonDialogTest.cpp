@@ -3,6 +3,7 @@
 
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
+#include "app/GuiFont.h"
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RecordSet.h"
