@@ -7,3 +7,4 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 "$build/bench/startup/startup-bench"
 "$build/export-bench"
+"$build/bench/schedule-bench"

@@ -55,6 +55,18 @@ bool RosterStore::openStore(const QString& fileName, const QString& password)
     return true;
 }
 
+bool RosterStore::openInMemory()
+{
+    close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
 void RosterStore::bindRecordSets(std::initializer_list<RecordSet*> sets)
 {
     for (RecordSet* set : sets)

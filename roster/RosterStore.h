@@ -24,6 +24,9 @@ public:
     // an empty password opens a plain, unencrypted file. True only when the
     // file can really be read with that key.
     bool openStore(const QString& fileName, const QString& password);
+    // An empty, unencrypted database that lives in memory only: for
+    // measuring the store against the same work without a file.
+    bool openInMemory();
     bool isOpen() const { return db_ != nullptr; }
     void close();
 
