@@ -5,13 +5,25 @@
 
 QString StoredGenders::genderOf(const QString& name)
 {
-    const auto found = known_.constFind(name);
-    if (found != known_.constEnd())
-        return *found;
-    // A failed query leaves the set closed, and a closed set reads as the
-    // empty text: such a name counts as not a woman, as one without a row.
-    scratch_.openQuery(kGenderQuery, QVariant(name));
-    const QString gender = scratch_.fieldText(kGenderField);
-    known_.insert(name, gender);
-    return gender;
+    if (!read_)
+        readAll();
+    // A name with no row reads as the empty text: not a woman.
+    return known_.value(name);
+}
+
+// A failed query leaves the set closed and reads nothing, so that every
+// name then counts as not a woman, as with a failed look-up of one name.
+void StoredGenders::readAll()
+{
+    read_ = true;
+    scratch_.openQuery(kAllGendersQuery);
+    const int n = scratch_.recordCount();
+    known_.reserve(qMax(n, 0));
+    for (int i = 0; i < n; ++i) {
+        const QString name = scratch_.fieldText(kNameField);
+        if (!known_.contains(name)) // the first stored row of a name decides
+            known_.insert(name, scratch_.fieldText(kGenderField));
+        scratch_.moveNext();
+    }
+    scratch_.closeSet();
 }

@@ -7,14 +7,15 @@
 
 class RecordSet;
 
-// The SQL that finds the gender of one name; the name is its one parameter.
-// Where several people share a name, the first stored row comes first.
-inline const QString kGenderQuery = QStringLiteral("select 性别 from 值班人员 where 姓名=? order by rowid");
+// Every stored name with its gender, in stored order; a name without a
+// value never matches a looked-up name, as in a query by name.
+inline const QString kAllGendersQuery =
+    QStringLiteral("select 姓名, 性别 from 值班人员 where 姓名 is not null order by rowid");
 
-// Genders read from the roster store through the scratch record set, the
-// name always bound as a parameter. Made for one pass of the rule: the
-// roster cannot change while the pass runs, so each name is asked for once
-// and remembered for the life of this object.
+// Genders read from the roster store through the scratch record set. Made
+// for one pass of the rule: the roster cannot change while the pass runs,
+// so the whole table is read once, at the first look-up, and the first
+// stored row of a name answers for it, as a query by name would.
 class StoredGenders : public GenderLookup {
 public:
     explicit StoredGenders(RecordSet& scratch)
@@ -25,6 +26,9 @@ public:
     QString genderOf(const QString& name) override;
 
 private:
+    void readAll();
+
     RecordSet& scratch_;
+    bool read_ = false;
     QHash<QString, QString> known_;
 };
