@@ -80,6 +80,9 @@ void NightShiftRuleTest::movesWomenToTheNearestMan_data()
         << QStringList{"W'", "W''", "W"} << QStringList{"W1", "W2", "W"} << 3;
     QTest::newRow("an empty day shift counts as a man")
         << people << QStringList{""} << QStringList{"W"} << QStringList{"W"} << QStringList{""} << 0;
+    QTest::newRow("an empty day shift is a man even beside a nameless woman")
+        << QList<Person>{{QString(), kStaffPost, kWoman}, woman("W")} << QStringList{""} << QStringList{"W"}
+        << QStringList{"W"} << QStringList{""} << 0;
     QTest::newRow("a name not in the store counts as a man")
         << people << QStringList{"无名氏"} << QStringList{"W"} << QStringList{"W"} << QStringList{"无名氏"} << 0;
 
