@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -59,31 +60,17 @@ private slots:
     void failedDeletionsSayItAndShowTheStore();
 
 private:
-    std::unique_ptr<MainWindow> start(const RosterFile& file);
     void selectRow(MainWindow& w, int row);
 };
 
 void MainWindowTest::init()
 {
-    DatabasePassword::setForTests(kTestPassword);
-    Clock::setNowForTests(QDateTime(QDate(2016, 2, 26), QTime(15, 30)));
+    useTestSeams();
 }
 
 void MainWindowTest::cleanup()
 {
-    DatabasePassword::setForTests(std::nullopt);
-    Clock::setNowForTests(QDateTime());
-}
-
-std::unique_ptr<MainWindow> MainWindowTest::start(const RosterFile& file)
-{
-    auto w = std::make_unique<MainWindow>(file.path());
-    if (!w->onMainWindowCreated())
-        return nullptr;
-    w->showCentred();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        qWarning("main window not exposed");
-    return w;
+    resetTestSeams();
 }
 
 void MainWindowTest::selectRow(MainWindow& w, int row)
@@ -115,7 +102,7 @@ void MainWindowTest::startUpShowsTheWeekFromToday()
     QFETCH(QStringList, dates);
     Clock::setNowForTests(QDateTime(today, QTime(9, 41, 7)));
     RosterFile file({kZhang});
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
 
     QCOMPARE(w->日期框_开始->date(), today);
@@ -160,7 +147,7 @@ void MainWindowTest::controlsArePlacedAsDrawn()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
     RosterFile file;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     auto* control = w->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
@@ -180,7 +167,7 @@ void MainWindowTest::controlsArePlacedAsDrawn()
 void MainWindowTest::gridIsLaidOutWithFourCentredColumns()
 {
     RosterFile file;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     ScheduleGrid& grid = w->grid();
     QCOMPARE(grid.columnCount(), 4);
@@ -197,7 +184,7 @@ void MainWindowTest::gridIsLaidOutWithFourCentredColumns()
 void MainWindowTest::windowIsFixedWithCloseButtonOnly()
 {
     RosterFile file;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("值班周安排表"));
     QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -214,7 +201,7 @@ void MainWindowTest::windowIsFixedWithCloseButtonOnly()
 void MainWindowTest::rosterListShowsTheStoreInOrder()
 {
     RosterFile file({kZhang, kLi, {QStringLiteral("王五"), QString(), QString()}});
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     QTableWidget* list = w->超级列表框1;
     QCOMPARE(list->columnCount(), 3);
@@ -269,7 +256,7 @@ void MainWindowTest::emptyRosterOpensNormally()
 {
     RosterFile file;
     ScriptedMessages messages;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->rosterCount(), 0);
@@ -290,7 +277,7 @@ void MainWindowTest::escapeClosesTheWindowWithoutAQuestion()
     QFETCH(QString, focus);
     RosterFile file({kZhang});
     ScriptedMessages messages;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     auto* control = w->findChild<QWidget*>(focus);
     control->setFocus();
@@ -304,7 +291,7 @@ void MainWindowTest::deleteRemovesTheSelectedPersonOnly()
 {
     RosterFile file({kZhang, kLi, kZhangLeader});
     ScriptedMessages messages;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     selectRow(*w, 2);
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
@@ -329,7 +316,7 @@ void MainWindowTest::deleteWithoutSelectionDoesNothing()
 {
     RosterFile file({kZhang, kLi});
     ScriptedMessages messages;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
     QCOMPARE(w->rosterCount(), 2);
@@ -351,7 +338,7 @@ void MainWindowTest::clearAsksAndActsOnTheAnswer()
     QFETCH(int, left);
     RosterFile file({kZhang, kLi});
     ScriptedMessages messages({answer});
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     QTest::mouseClick(w->按钮_清空, Qt::LeftButton);
     QCOMPARE(messages.shown,
@@ -375,7 +362,7 @@ void MainWindowTest::failedDeletionsSayItAndShowTheStore()
     RosterFile file({kZhang, kLi});
     file.writeProtect();
     ScriptedMessages messages({kResultYes});
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     if (clear) {
         QTest::mouseClick(w->按钮_清空, Qt::LeftButton);

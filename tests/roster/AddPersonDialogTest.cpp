@@ -1,13 +1,12 @@
 // The "添加" dialog, driven as a user drives it: its look, every way through
 // its state table, and how the main window opens it and shows the result.
 
-#include "app/Clock.h"
-#include "app/DatabasePassword.h"
 #include "app/GuiFont.h"
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -118,17 +117,6 @@ void refuseName(const RosterFile& file, const QString& name)
                   .arg(name));
 }
 
-std::unique_ptr<MainWindow> startMainWindow(const RosterFile& file)
-{
-    auto w = std::make_unique<MainWindow>(file.path());
-    if (!w->onMainWindowCreated())
-        return nullptr;
-    w->showCentred();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        qWarning("main window not exposed");
-    return w;
-}
-
 } // namespace
 
 class AddPersonDialogTest : public QObject {
@@ -165,14 +153,12 @@ private:
 
 void AddPersonDialogTest::init()
 {
-    DatabasePassword::setForTests(kTestPassword);
-    Clock::setNowForTests(QDateTime(QDate(2016, 2, 26), QTime(15, 30)));
+    useTestSeams();
 }
 
 void AddPersonDialogTest::cleanup()
 {
-    DatabasePassword::setForTests(std::nullopt);
-    Clock::setNowForTests(QDateTime());
+    resetTestSeams();
 }
 
 void AddPersonDialogTest::controlsArePlacedAsDrawn_data()

@@ -2,12 +2,11 @@
 // filled grid with and without 女性不上夜班, and a press whose end date lies
 // far before its start.
 
-#include "app/Clock.h"
-#include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "schedule/NightShiftRule.h"
 #include "schedule/ScheduleGeneration.h"
 #include "tests/schedule/ScheduleFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -44,31 +43,17 @@ private slots:
     void ruleRunsOverTheOldRowsWhenTheEndIsFarBack();
 
 private:
-    std::unique_ptr<MainWindow> start(const RosterFile& file);
     void press(MainWindow& w, QDate from, QDate to);
 };
 
 void SchedulePressTest::init()
 {
-    DatabasePassword::setForTests(kTestPassword);
-    Clock::setNowForTests(QDateTime(QDate(2016, 2, 26), QTime(15, 30)));
+    useTestSeams();
 }
 
 void SchedulePressTest::cleanup()
 {
-    DatabasePassword::setForTests(std::nullopt);
-    Clock::setNowForTests(QDateTime());
-}
-
-std::unique_ptr<MainWindow> SchedulePressTest::start(const RosterFile& file)
-{
-    auto w = std::make_unique<MainWindow>(file.path());
-    if (!w->onMainWindowCreated())
-        return nullptr;
-    w->showCentred();
-    if (!QTest::qWaitForWindowExposed(w.get()))
-        qWarning("main window not exposed");
-    return w;
+    resetTestSeams();
 }
 
 void SchedulePressTest::press(MainWindow& w, QDate from, QDate to)
@@ -81,7 +66,7 @@ void SchedulePressTest::press(MainWindow& w, QDate from, QDate to)
 void SchedulePressTest::emptyRosterSaysSoAndKeepsTheGrid()
 {
     RosterFile file;
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     const QList<QStringList> before = gridTexts(w->grid());
     ScriptedMessages shown;
@@ -121,7 +106,7 @@ void SchedulePressTest::pressFillsTheGrid()
     QFETCH(Days, days);
     QFETCH(bool, gendersAsked);
     RosterFile file(kRoster);
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     w->findChild<QCheckBox*>("选择框1")->setChecked(womenOffNights);
     ScriptedMessages shown;
@@ -144,7 +129,7 @@ void SchedulePressTest::pressFillsTheGrid()
 void SchedulePressTest::ruleRunsOverTheOldRowsWhenTheEndIsFarBack()
 {
     RosterFile file(kRoster);
-    auto w = start(file);
+    auto w = startMainWindow(file);
     QVERIFY(w);
     auto* box = w->findChild<QCheckBox*>("选择框1");
     box->setChecked(false);
