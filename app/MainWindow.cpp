@@ -6,6 +6,7 @@
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
+#include "roster/RosterImport.h"
 #include "schedule/NightShiftRule.h"
 #include "schedule/ScheduleGeneration.h"
 #include "schedule/StoredGenders.h"
@@ -166,7 +167,7 @@ void MainWindow::onAddClicked()
 
 void MainWindow::onImportClicked()
 {
-    // The import comes with its own feature.
+    RosterImport(通用对话框1, 外部数据库1, 数据库连接, 记录集_主, [this] { refreshRoster(); }).onImportClicked();
 }
 
 void MainWindow::onScheduleClicked()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "export/UnoCalcComponents.h"
+#include "roster/CommonDialog.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterPanel.h"
 #include "roster/RosterStore.h"
+#include "roster/UnoWorkbookDatabase.h"
 #include "schedule/ScheduleGrid.h"
 
 #include <QWidget>
@@ -71,6 +73,11 @@ public:
     RecordSet 记录集_主;
     RecordSet 记录集_值班人员;
     RecordSet 记录集_临时;
+
+    // Components of the import: the file-open dialog and the workbook
+    // reader standing in for the external database.
+    CommonDialog 通用对话框1{this};
+    UnoWorkbookDatabase 外部数据库1;
 
     // Components of the export: the spreadsheet program and its workbook.
     UnoCalcApplication Excel程序1;

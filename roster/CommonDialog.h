@@ -1,0 +1,54 @@
+#pragma once
+
+#include "roster/FileOpenDialog.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+// The file-open dialog of the main window (通用对话框1) over Qt's own file
+// dialog: open mode, the system's default title, no initial folder, no
+// default extension, existing files only. Qt's dialog has no read-only box
+// to hide.
+class CommonDialog : public FileOpenDialog {
+public:
+    // The owner is the window the dialog is modal over; it may be null.
+    explicit CommonDialog(QWidget* owner = nullptr);
+
+    void setFileName(const QString& fileName) override;
+    void setFilter(const QString& filter) override;
+    bool showOpenDialog() override;
+    QString fileName() const override;
+
+private:
+    QWidget* owner_;
+    QString fileName_;
+    QString filter_;
+};
+
+// Qt's name filters for label and pattern pairs like "Excel文件(*.xls)|*.xls":
+// each becomes "label (patterns)", patterns separated by blanks instead of
+// ";". A label without a pattern matches every file.
+QStringList qtNameFilters(const QString& filter);
+
+// Sets a Qt file dialog up as the component's open dialog; the first name
+// filter is selected and only its label is shown.
+void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QStringList& nameFilters);
+
+// What a dialog was asked to show, for tests.
+struct FileDialogRequest {
+    QString fileName;
+    QString filter;
+};
+
+// Lets tests answer the dialog without showing it: while a responder is set,
+// it answers every dialog with the chosen path, or nothing for a cancel.
+namespace FileDialogHook {
+using Responder = std::function<std::optional<QString>(const FileDialogRequest&)>;
+void setResponder(Responder responder);
+void clear();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ExternalDatabase;
+class FileOpenDialog;
+class RecordSet;
+class RosterStore;
+
+inline const QString kImportFilter = QStringLiteral("Excel文件(*.xls)|*.xls");
+inline const QString kImportQuery = QStringLiteral("select * from [sheet1$]");
+inline const QString kConnectFailedMessage = QStringLiteral("连接失败");
+inline const QString kImportDoneMessage = QStringLiteral("导入结束！");
+inline const QString kImportFailedMessage = QStringLiteral("导入失败！");
+
+// The "导入" button: appends the people of the sheet named sheet1 of a
+// chosen workbook to the roster, row by row from the second row, columns 1
+// to 3 as name, post and gender, each value as the text its cell shows.
+// The whole sheet goes into the store in one transaction: either every row
+// is stored, or none is and the store is as it was.
+class RosterImport {
+public:
+    RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store, RecordSet& mainSet,
+                 std::function<void()> refreshRoster);
+
+    void onImportClicked();
+
+private:
+    // Appends every row of the result through the main set inside an open
+    // transaction; false as soon as the store refuses a step.
+    bool appendRows(int handle, bool& inTransaction);
+
+    FileOpenDialog& dialog_;
+    ExternalDatabase& database_;
+    RosterStore& store_;
+    RecordSet& mainSet_;
+    std::function<void()> refreshRoster_;
+};

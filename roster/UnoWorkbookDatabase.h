@@ -1,0 +1,52 @@
+#pragma once
+
+#include "roster/ExternalDatabase.h"
+
+#include <QHash>
+#include <QList>
+
+#include <memory>
+
+struct DutyUnoWorkbookApi;
+struct DutyWorkbook;
+
+// The external database of the import over LibreOffice, through the UNO
+// module: the connection text names a workbook file (DBQ), the connection is
+// that workbook loaded hidden and read-only, and the one query it answers,
+// "select * from [name$]", reads that sheet in one go. The first row holds
+// the column titles; the result is every further row of the sheet's used
+// area, columns by position from column a. A missing module, an office that
+// cannot be started and a file that is no Excel workbook all fail the
+// connection.
+class UnoWorkbookDatabase : public ExternalDatabase {
+public:
+    UnoWorkbookDatabase();
+    ~UnoWorkbookDatabase() override;
+
+    bool odbcConnect(const QString& connectionText) override;
+    Handle odbcQuery(const QString& query) override;
+    void odbcMoveFirst(Handle handle) override;
+    bool odbcAtEnd(Handle handle) override;
+    SheetValue odbcReadColumn(Handle handle, int column) override;
+    void odbcMoveNext(Handle handle) override;
+    void odbcCloseQuery(Handle handle) override;
+    void odbcDisconnect() override;
+
+    // Whether a workbook is open, for tests.
+    bool isConnected() const { return workbook_ != nullptr; }
+
+private:
+    struct Result {
+        int columns = 0;
+        QList<QList<SheetValue>> rows;
+        qsizetype current = 0;
+    };
+
+    Result* result(Handle handle);
+    void closeWorkbook();
+
+    const DutyUnoWorkbookApi* api_ = nullptr;
+    DutyWorkbook* workbook_ = nullptr;
+    QHash<Handle, std::shared_ptr<Result>> results_;
+    Handle lastHandle_ = 0;
+};

@@ -1,0 +1,216 @@
+#include "roster/uno/SheetReading.h"
+
+#include "roster/uno/WorkbookAbi.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/Date.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+#include <chrono>
+#include <map>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+// The kind a number format gives the values it shows.
+int kindOfFormatType(sal_Int16 type)
+{
+    if (type & util::NumberFormat::LOGICAL)
+        return kDutySheetLogical;
+    const bool date = type & util::NumberFormat::DATE;
+    const bool time = type & util::NumberFormat::TIME;
+    if (date && time)
+        return kDutySheetDateTime;
+    if (date)
+        return kDutySheetDate;
+    if (time)
+        return kDutySheetTime;
+    return kDutySheetNumber;
+}
+
+OUString sheetNamed(const uno::Reference<container::XNameAccess>& sheets, const OUString& name)
+{
+    if (sheets->hasByName(name))
+        return name;
+    const uno::Sequence<OUString> names = sheets->getElementNames();
+    for (const OUString& candidate : names)
+        if (candidate.equalsIgnoreAsciiCase(name))
+            return candidate;
+    return OUString();
+}
+
+// Days from 1899-12-30 to the document's own day zero (1904-01-01 in
+// workbooks of the 1904 date system).
+double nullDateOffset(const uno::Reference<sheet::XSpreadsheetDocument>& document)
+{
+    util::Date nullDate(30, 12, 1899);
+    uno::Reference<beans::XPropertySet>(document, uno::UNO_QUERY_THROW)->getPropertyValue("NullDate") >>= nullDate;
+    using namespace std::chrono;
+    const sys_days from{year{1899} / December / 30};
+    const sys_days to{year{nullDate.Year} / month{nullDate.Month} / day{nullDate.Day}};
+    return double((to - from).count());
+}
+
+class AreaKinds {
+public:
+    AreaKinds(int rows, int columns)
+        : columns_(columns)
+        , kinds_(std::size_t(rows) * std::size_t(columns), kDutySheetNumber)
+    {
+    }
+    void mark(const table::CellRangeAddress& a, int kind)
+    {
+        const sal_Int32 lastRow = std::min<sal_Int32>(a.EndRow, sal_Int32(kinds_.size() / columns_) - 1);
+        const sal_Int32 lastColumn = std::min<sal_Int32>(a.EndColumn, columns_ - 1);
+        for (sal_Int32 r = a.StartRow; r <= lastRow; ++r)
+            for (sal_Int32 c = a.StartColumn; c <= lastColumn; ++c)
+                kinds_[std::size_t(r) * columns_ + std::size_t(c)] = kind;
+    }
+    int at(int row, int column) const { return kinds_[std::size_t(row) * columns_ + std::size_t(column)]; }
+
+private:
+    std::size_t columns_;
+    std::vector<int> kinds_;
+};
+
+// The kinds of the numeric cells of the area, from the number formats in
+// use: one request per distinct format, not per cell.
+void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& document,
+                       const uno::Reference<table::XCellRange>& area, AreaKinds& kinds)
+{
+    const uno::Reference<util::XNumberFormats> formats
+        = uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats();
+    const uno::Reference<container::XIndexAccess> groups
+        = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(area, uno::UNO_QUERY_THROW)
+              ->getUniqueCellFormatRanges();
+    std::map<sal_Int32, int> kindOfKey;
+    const sal_Int32 count = groups->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
+        sal_Int32 key = 0;
+        uno::Reference<beans::XPropertySet>(group, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
+        auto known = kindOfKey.find(key);
+        if (known == kindOfKey.end()) {
+            sal_Int16 type = util::NumberFormat::NUMBER;
+            if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
+                format->getPropertyValue("Type") >>= type;
+            known = kindOfKey.emplace(key, kindOfFormatType(type)).first;
+        }
+        if (known->second == kDutySheetNumber)
+            continue;
+        for (const table::CellRangeAddress& a : group->getRangeAddresses())
+            kinds.mark(a, known->second);
+    }
+}
+
+// The office loads the logical constants of an .xls file as the formulas
+// =TRUE() and =FALSE() under the General format; they are logical values.
+void markLogicalConstants(const uno::Reference<table::XCellRange>& area, AreaKinds& kinds)
+{
+    const uno::Reference<sheet::XSheetCellRanges> formulas
+        = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
+              ->queryFormulaCells(sheet::FormulaResult::VALUE);
+    const uno::Sequence<table::CellRangeAddress> addresses = formulas->getRangeAddresses();
+    if (!addresses.hasElements())
+        return;
+    const uno::Sequence<uno::Sequence<OUString>> texts
+        = uno::Reference<sheet::XCellRangeFormula>(area, uno::UNO_QUERY_THROW)->getFormulaArray();
+    for (const table::CellRangeAddress& a : addresses) {
+        for (sal_Int32 r = a.StartRow; r <= a.EndRow && r < texts.getLength(); ++r) {
+            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn && c < texts[r].getLength(); ++c) {
+                const OUString& formula = texts[r][c];
+                if (formula.equalsIgnoreAsciiCase("=TRUE()") || formula.equalsIgnoreAsciiCase("=FALSE()"))
+                    kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutySheetLogical);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool isExcelFilter(const OUString& filterName)
+{
+    return filterName.startsWith("MS Excel") || filterName.startsWith("Calc MS Excel");
+}
+
+SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name)
+{
+    SheetArea result;
+    const uno::Reference<container::XNameAccess> sheets(document->getSheets(), uno::UNO_QUERY_THROW);
+    const OUString found = sheetNamed(sheets, name);
+    if (found.isEmpty())
+        return result;
+    const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByName(found), uno::UNO_QUERY_THROW);
+
+    const uno::Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    const table::CellRangeAddress end
+        = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
+    const uno::Reference<table::XCellRange> area = sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow);
+
+    // Every value of the area in one request: texts, numbers, and nothing
+    // (a void) for a formula that gives an error.
+    const uno::Sequence<uno::Sequence<uno::Any>> data
+        = uno::Reference<sheet::XCellRangeData>(area, uno::UNO_QUERY_THROW)->getDataArray();
+    result.found = true;
+    result.rows = data.getLength();
+    result.columns = result.rows > 0 ? data[0].getLength() : 0;
+    if (result.rows == 0 || result.columns == 0)
+        return result;
+
+    bool anyNumber = false;
+    for (const auto& row : data)
+        for (const uno::Any& value : row)
+            anyNumber = anyNumber || value.getValueTypeClass() == uno::TypeClass_DOUBLE;
+    AreaKinds kinds(result.rows, result.columns);
+    double dayOffset = 0;
+    if (anyNumber) {
+        markNumberFormats(document, area, kinds);
+        markLogicalConstants(area, kinds);
+        dayOffset = nullDateOffset(document);
+    }
+
+    for (int r = 0; r < result.rows; ++r) {
+        for (int c = 0; c < result.columns && c < data[r].getLength(); ++c) {
+            const uno::Any& value = data[r][c];
+            SheetCell cell{r, c, kDutySheetEmpty, 0, OUString()};
+            if (value.getValueTypeClass() == uno::TypeClass_STRING) {
+                value >>= cell.text;
+                if (cell.text.isEmpty())
+                    continue;
+                cell.kind = kDutySheetText;
+            } else if (value.getValueTypeClass() == uno::TypeClass_DOUBLE) {
+                value >>= cell.number;
+                cell.kind = kinds.at(r, c);
+                if (cell.kind == kDutySheetDate || cell.kind == kDutySheetTime || cell.kind == kDutySheetDateTime)
+                    cell.number += dayOffset;
+            } else {
+                // An error: its text, as the cell shows it, one request each.
+                const uno::Reference<text::XText> shown(area->getCellByPosition(c, r), uno::UNO_QUERY_THROW);
+                cell.text = shown->getString();
+                cell.kind = kDutySheetError;
+            }
+            result.cells.push_back(std::move(cell));
+        }
+    }
+    return result;
+}
