@@ -1,0 +1,96 @@
+#!/bin/sh
+# Makes the test workbooks of the roster import with LibreOffice, from CSV,
+# into this folder. Each workbook has one sheet, named after its CSV file
+# (sheet1.csv gives a sheet called sheet1); formulas in the CSV are
+# evaluated on import, so the workbooks hold formulas with their results.
+# Also writes the bad files: a truncated workbook, a text file and an empty
+# file, all named .xls.
+#
+#   sh tests/data/workbooks/make-workbooks.sh
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+# comma, double quote, UTF-8, from line 1, no column formats, default
+# language, quoted fields not forced to text, special numbers (dates)
+# detected, ..., formulas evaluated.
+csv_filter='CSV:44,34,76,1,,0,false,true,false,false,false,-1,true'
+
+# workbook FILE SHEET: the CSV on stdin becomes FILE.xls with that sheet.
+workbook() {
+    dir="$work/$1"
+    mkdir -p "$dir"
+    cat > "$dir/$2.csv"
+    soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
+        --infilter="$csv_filter" --convert-to 'xls:MS Excel 97' --outdir "$dir" "$dir/$2.csv" >/dev/null 2>&1
+    mv "$dir/$2.xls" "$here/$1.xls"
+}
+
+workbook three-people sheet1 <<'CSV'
+姓名,职务,性别
+张三,值班领导,男
+李四,值班人员,女
+王五,值班人员,男
+CSV
+
+workbook capital-sheet-name Sheet1 <<'CSV'
+姓名,职务,性别
+赵六,值班领导,女
+钱七,值班人员,男
+CSV
+
+workbook no-sheet1 人员 <<'CSV'
+姓名,职务,性别
+张三,值班领导,男
+李四,值班人员,女
+CSV
+
+workbook five-columns sheet1 <<'CSV'
+姓名,职务,性别,电话,备注
+孙八,值班人员,男,13900000000,甲
+周九,值班领导,女,13900000001,乙
+CSV
+
+workbook two-columns sheet1 <<'CSV'
+姓名,职务
+吴十,值班人员
+郑一,值班领导
+CSV
+
+workbook empty-name sheet1 <<'CSV'
+姓名,职务,性别
+,值班人员,女
+冯二,值班人员,男
+CSV
+
+workbook empty-rows sheet1 <<'CSV'
+姓名,职务,性别
+陈三,值班领导,男
+
+
+褚四,值班人员,女
+CSV
+
+workbook numbers-and-dates sheet1 <<'CSV'
+编号,数值,日期
+13800138000,1.5,2015-12-28
+2015-12-28,13800138000,-2.25
+TRUE,FALSE,2015-12-28 08:30:00
+CSV
+
+workbook title-only sheet1 <<'CSV'
+姓名,职务,性别
+CSV
+
+workbook formulas sheet1 <<'CSV'
+姓名,职务,性别
+"=CONCATENATE(""张"",""三"")",值班领导,"=IF(1=1,""男"",""女"")"
+"=UPPER(""li"")&""四""",值班人员,"=IF(2>1,""女"",""男"")"
+=1+1.5,"=REPT(""值班"",1)&""人员""","=LEFT(""男性"",1)"
+CSV
+
+head -c 2048 "$here/three-people.xls" > "$here/truncated.xls"
+printf '姓名,职务,性别\n张三,值班领导,男\n' > "$here/text.xls"
+: > "$here/empty.xls"
