@@ -3,15 +3,30 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+namespace {
+
+const QStringList kSongTi = {QStringLiteral("SimSun"), QStringLiteral("宋体")};
+const QStringList kStandIns = {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                               QStringLiteral("Droid Sans Fallback")};
+
+} // namespace
+
 QFont defaultGuiFont()
 {
+    // Only installed families are named: asking the font system about a
+    // missing one costs it a search for a substitute, at every start.
+    const QStringList installed = QFontDatabase::families();
+    QStringList families;
+    for (const QString& family : kSongTi + kStandIns)
+        if (installed.contains(family))
+            families << family;
+
     QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
+    if (!families.isEmpty())
+        font.setFamilies(families);
     // The stand-ins draw wider digits than 宋体; one pixel less keeps a full
     // date inside the 100-pixel date column, as it is on a Chinese desktop.
-    const bool hasSimSun = QFontDatabase::hasFamily(QStringLiteral("SimSun"))
-        || QFontDatabase::hasFamily(QStringLiteral("宋体"));
-    font.setPixelSize(hasSimSun ? 12 : 11);
+    const bool songTi = !families.isEmpty() && kSongTi.contains(families.first());
+    font.setPixelSize(songTi ? 12 : 11);
     return font;
 }

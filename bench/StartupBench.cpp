@@ -27,15 +27,25 @@ namespace {
 
 constexpr int kPeople = 1000;
 
-// Ends the process once its window has been painted for the first time.
+// Once the window has been painted for the first time, says so on standard
+// output (the moment the timer stops) and ends the process.
 class QuitOnFirstPaint : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
         return false;
     }
+
+private:
+    bool painted_ = false;
 };
 
 int runProgram(int argc, char* argv[])
@@ -102,11 +112,15 @@ double timeOnce(const QString& program, const QString& mode)
     QElapsedTimer timer;
     timer.start();
     process.start(program, {mode});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    // From the start of the process to its word that the window is painted;
+    // tearing the process down afterwards is not start-up.
+    const bool shown = process.waitForReadyRead(60000);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    if (!shown || !process.waitForFinished(60000) || process.exitCode() != 0) {
         std::fprintf(stderr, "startup-bench: the %s run failed\n", qPrintable(mode));
         return -1;
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return elapsed;
 }
 
 double median(std::vector<double> values)

@@ -15,9 +15,6 @@ bool declares(const QString& declaredType, std::initializer_list<const char*> wo
     return false;
 }
 
-bool isBooleanType(const QString& t) { return declares(t, {"BOOL", "BIT", "YESNO", "LOGICAL"}); }
-bool isCurrencyType(const QString& t) { return declares(t, {"MONEY", "CURRENCY"}); }
-bool isDateType(const QString& t) { return declares(t, {"DATE", "TIME"}); }
 // Single precision, as Access and standard SQL name it.
 bool isSingleType(const QString& t)
 {
@@ -48,34 +45,47 @@ QDateTime fromJulianDay(double jd)
 
 } // namespace
 
-QString fieldText(const SqlValue& value, const QString& declaredType)
+ColumnKind columnKindOf(const QString& declaredType)
+{
+    if (declares(declaredType, {"BOOL", "BIT", "YESNO", "LOGICAL"}))
+        return ColumnKind::Boolean;
+    if (declares(declaredType, {"MONEY", "CURRENCY"}))
+        return ColumnKind::Currency;
+    if (declares(declaredType, {"DATE", "TIME"}))
+        return ColumnKind::DateTime;
+    if (isSingleType(declaredType))
+        return ColumnKind::Single;
+    return ColumnKind::Plain;
+}
+
+QString fieldText(const SqlValue& value, ColumnKind kind)
 {
     switch (value.kind) {
     case SqlValue::Null:
         return QString();
     case SqlValue::Text:
-        if (isDateType(declaredType)) {
+        if (kind == ColumnKind::DateTime) {
             const QDateTime dt = QDateTime::fromString(value.text, Qt::ISODate);
             if (dt.isValid())
                 return dateTimeText(dt);
         }
         return value.text;
     case SqlValue::Integer:
-        if (isBooleanType(declaredType))
+        if (kind == ColumnKind::Boolean)
             return value.integer != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (isCurrencyType(declaredType))
+        if (kind == ColumnKind::Currency)
             return currencyText(double(value.integer));
-        if (isDateType(declaredType))
+        if (kind == ColumnKind::DateTime)
             return dateTimeText(QDateTime::fromSecsSinceEpoch(value.integer, QTimeZone::utc()));
         return QString::number(value.integer);
     case SqlValue::Real:
-        if (isCurrencyType(declaredType))
+        if (kind == ColumnKind::Currency)
             return currencyText(value.real);
-        if (isDateType(declaredType))
+        if (kind == ColumnKind::DateTime)
             return dateTimeText(fromJulianDay(value.real));
-        if (isBooleanType(declaredType))
+        if (kind == ColumnKind::Boolean)
             return value.real != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (isSingleType(declaredType))
+        if (kind == ColumnKind::Single)
             return QString::asprintf("%.4f", double(float(value.real)));
         return QString::asprintf("%.8f", value.real);
     case SqlValue::Blob:

@@ -39,7 +39,7 @@ bool RecordSet::snapshot(sqlite3_stmt* stmt, bool firstColumnIsRowId)
     for (int c = first; c < count; ++c) {
         const char* decl = sqlite3_column_decltype(stmt, c);
         columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                           decl ? QString::fromUtf8(decl) : QString()});
+                           columnKindOf(decl ? QString::fromUtf8(decl) : QString())});
     }
     std::vector<std::vector<SqlValue>> rows;
     std::vector<qint64> rowIds;
@@ -65,6 +65,11 @@ bool RecordSet::snapshot(sqlite3_stmt* stmt, bool firstColumnIsRowId)
 
 int RecordSet::columnIndex(const QString& field) const
 {
+    // Field names match in any letter case, as in SQL; the exact spelling,
+    // which every caller uses, is tried first because it is cheaper.
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == field)
+            return int(i);
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].name.compare(field, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -86,7 +91,7 @@ QString RecordSet::fieldText(const QString& field) const
     }
     if (isPastEnd())
         return QString();
-    return ::fieldText(rows_[cursor_][std::size_t(c)], columns_[std::size_t(c)].declaredType);
+    return ::fieldText(rows_[cursor_][std::size_t(c)], columns_[std::size_t(c)].kind);
 }
 
 qint64 RecordSet::currentRowId() const

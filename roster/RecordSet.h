@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roster/FieldText.h"
 #include "roster/SqlValue.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ public:
 private:
     struct Column {
         QString name;
-        QString declaredType;
+        ColumnKind kind;
     };
     struct PendingRow {
         std::vector<std::pair<int, QString>> fields; // column index, text

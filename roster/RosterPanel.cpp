@@ -5,6 +5,7 @@
 #include "roster/RosterTable.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -55,6 +56,9 @@ void RosterPanel::refreshRoster()
     list_->setUpdatesEnabled(false);
     list_->clearContents();
     list_->setRowCount(int(people.size()));
+    // The view learns of the new rows above and reads their texts when it
+    // paints; telling it of every single cell as well would only cost time.
+    const QSignalBlocker quietModel(list_->model());
     for (int r = 0; r < people.size(); ++r) {
         const ListedPerson& p = people[r];
         auto* name = new QTableWidgetItem(p.person.姓名);
@@ -70,6 +74,7 @@ void RosterPanel::refreshRoster()
     }
     list_->clearSelection();
     list_->setUpdatesEnabled(true);
+    list_->viewport()->update();
 }
 
 int RosterPanel::rosterCount() const
