@@ -1,0 +1,83 @@
+// The "导入" button where LibreOffice cannot be had: a missing UNO module,
+// and an office program that cannot start. Each is the driver-missing case:
+// "连接失败" alone and the roster unchanged. Runs in a process of its own,
+// before any office was reached.
+
+#include "app/MainWindow.h"
+#include "export/UnoModule.h"
+#include "roster/CommonDialog.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QList<Person> kStored{{"老王", "值班领导", "男"}};
+
+} // namespace
+
+class NoOfficeImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { useTestSeams(); }
+    void cleanup() { resetTestSeams(); }
+    void missingModuleFailsTheConnection();
+    void officeThatCannotStartFailsTheConnection_data();
+    void officeThatCannotStartFailsTheConnection();
+
+private:
+    void importAndExpectNoConnection();
+};
+
+void NoOfficeImportTest::importAndExpectNoConnection()
+{
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    const QString workbook = QStringLiteral(TESTS_DATA_DIR "/workbooks/three-people.xls");
+    ScriptedMessages messages;
+    FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(workbook); });
+
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导入"), Qt::LeftButton);
+    FileDialogHook::clear();
+
+    QCOMPARE(messages.shown, (QList<ShownMessage>{{"连接失败", kButtonsOk, "信息："}}));
+    QCOMPARE(file.rows(), kStored);
+}
+
+void NoOfficeImportTest::missingModuleFailsTheConnection()
+{
+    UnoModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
+    importAndExpectNoConnection();
+    QVERIFY(!UnoModule::errorString().isEmpty());
+    UnoModule::setPathForTests(QString());
+}
+
+void NoOfficeImportTest::officeThatCannotStartFailsTheConnection_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("no such program") << QDir::temp().filePath("no-such-folder/soffice");
+    QTest::newRow("program that ends with an error") << QStringLiteral("/bin/false");
+}
+
+void NoOfficeImportTest::officeThatCannotStartFailsTheConnection()
+{
+    QFETCH(QString, program);
+    const DutyUnoOfficeApi* office = UnoModule::office();
+    QVERIFY2(office, qPrintable(UnoModule::errorString()));
+    QTemporaryDir profile;
+    const QByteArray programPath = program.toUtf8();
+    const QByteArray profilePath = profile.path().toUtf8();
+    const DutyUnoStartSettings settings{programPath.constData(), profilePath.constData(), 20000};
+    office->setStartSettings(&settings);
+
+    importAndExpectNoConnection();
+
+    office->setStartSettings(nullptr);
+}
+
+QTEST_MAIN(NoOfficeImportTest)
+#include "NoOfficeImportTest.moc"

@@ -1,0 +1,204 @@
+// The "导入" button on real workbooks made by LibreOffice, read through a
+// real LibreOffice (headless where there is no display) on a private
+// profile: what lands in the roster file and in the list, and the message,
+// for good sheets and for every kind of bad file.
+
+#include "app/MainWindow.h"
+#include "export/UnoModule.h"
+#include "roster/CommonDialog.h"
+#include "roster/uno/WorkbookAbi.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using People = QList<Person>;
+
+namespace {
+
+const People kStored{{"老王", "值班领导", "男"}};
+
+// A copy of a test workbook in a folder of its own, so that no test changes
+// another's input.
+QString copyOfWorkbook(const QTemporaryDir& dir, const QString& name, const QString& folder = QString())
+{
+    const QString target = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+    QDir().mkpath(target);
+    const QString copy = target + QLatin1Char('/') + name;
+    if (!QFile::copy(QStringLiteral(TESTS_DATA_DIR "/workbooks/") + name, copy))
+        qFatal("cannot copy test workbook %s", qPrintable(name));
+    return copy;
+}
+
+QList<Person> listed(const QTableWidget* list)
+{
+    QList<Person> people;
+    auto cell = [list](int r, int c) {
+        const QTableWidgetItem* item = list->item(r, c);
+        return item ? item->text() : QString();
+    };
+    for (int r = 0; r < list->rowCount(); ++r)
+        people.append({cell(r, 0), cell(r, 1), cell(r, 2)});
+    return people;
+}
+
+// An empty field is stored as no value and listed as empty.
+People asListed(People people)
+{
+    for (Person& p : people)
+        for (QString* field : {&p.姓名, &p.职务, &p.性别})
+            if (*field == QLatin1String("<NULL>"))
+                field->clear();
+    return people;
+}
+
+} // namespace
+
+class OfficeImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { useTestSeams(); }
+    void cleanup()
+    {
+        FileDialogHook::clear();
+        resetTestSeams();
+    }
+
+    void workbookImportsAsItShows_data();
+    void workbookImportsAsItShows();
+    void pathWithSeparatorsInIt();
+    void writeProtectedRosterStaysUnchanged();
+
+private:
+    // Presses 导入 with the file chosen; returns the messages shown.
+    QStringList importFile(MainWindow& window, const QString& path);
+
+    QTemporaryDir profile_;
+    const DutyUnoOfficeApi* office_ = nullptr;
+};
+
+void OfficeImportTest::initTestCase()
+{
+    office_ = UnoModule::office();
+    QVERIFY2(office_, qPrintable(UnoModule::errorString()));
+    const QByteArray profile = profile_.path().toUtf8();
+    const DutyUnoStartSettings settings{nullptr, profile.constData(), 90000};
+    office_->setStartSettings(&settings);
+}
+
+void OfficeImportTest::cleanupTestCase()
+{
+    if (office_)
+        office_->shutDown();
+}
+
+QStringList OfficeImportTest::importFile(MainWindow& window, const QString& path)
+{
+    ScriptedMessages messages;
+    FileDialogHook::setResponder([path](const FileDialogRequest&) { return std::optional<QString>(path); });
+    QTest::mouseClick(window.findChild<QPushButton*>("按钮_导入"), Qt::LeftButton);
+    FileDialogHook::clear();
+    // The workbook is closed again whatever happened.
+    if (window.外部数据库1.isConnected())
+        qWarning("the workbook is still open");
+    return messages.texts();
+}
+
+void OfficeImportTest::workbookImportsAsItShows_data()
+{
+    QTest::addColumn<QString>("workbook");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<People>("appended");
+
+    const QString done = QStringLiteral("导入结束！");
+    const QString failed = QStringLiteral("导入失败！");
+    const QString noConnection = QStringLiteral("连接失败");
+    QTest::newRow("three people") << "three-people.xls" << done
+                                  << People{{"张三", "值班领导", "男"}, {"李四", "值班人员", "女"}, {"王五", "值班人员", "男"}};
+    QTest::newRow("Sheet1 in capitals") << "capital-sheet-name.xls" << done
+                                        << People{{"赵六", "值班领导", "女"}, {"钱七", "值班人员", "男"}};
+    QTest::newRow("no sheet1") << "no-sheet1.xls" << failed << People{};
+    QTest::newRow("five columns") << "five-columns.xls" << done
+                                  << People{{"孙八", "值班人员", "男"}, {"周九", "值班领导", "女"}};
+    QTest::newRow("two columns") << "two-columns.xls" << done
+                                 << People{{"吴十", "值班人员", "<NULL>"}, {"郑一", "值班领导", "<NULL>"}};
+    QTest::newRow("empty name") << "empty-name.xls" << done
+                                << People{{"<NULL>", "值班人员", "女"}, {"冯二", "值班人员", "男"}};
+    QTest::newRow("empty rows between people")
+        << "empty-rows.xls" << done
+        << People{{"陈三", "值班领导", "男"}, {"<NULL>", "<NULL>", "<NULL>"}, {"<NULL>", "<NULL>", "<NULL>"},
+                  {"褚四", "值班人员", "女"}};
+    QTest::newRow("numbers and dates")
+        << "numbers-and-dates.xls" << done
+        << People{{"13800138000", "1.5", "2015-12-28"},
+                  {"2015-12-28", "13800138000", "-2.25"},
+                  {"TRUE", "FALSE", "2015-12-28 08:30:00"}};
+    QTest::newRow("title row only") << "title-only.xls" << done << People{};
+    QTest::newRow("names and genders from formulas")
+        << "formulas.xls" << done
+        << People{{"张三", "值班领导", "男"}, {"LI四", "值班人员", "女"}, {"2.5", "值班人员", "男"}};
+    QTest::newRow("truncated workbook") << "truncated.xls" << noConnection << People{};
+    QTest::newRow("text file named .xls") << "text.xls" << noConnection << People{};
+    QTest::newRow("empty file") << "empty.xls" << noConnection << People{};
+}
+
+void OfficeImportTest::workbookImportsAsItShows()
+{
+    QFETCH(QString, workbook);
+    QFETCH(QString, message);
+    QFETCH(People, appended);
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, workbook);
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QCOMPARE(importFile(*window, path), QStringList{message});
+
+    QCOMPARE(file.rows(), kStored + appended);
+    QCOMPARE(listed(window->findChild<QTableWidget*>("超级列表框1")), asListed(kStored + appended));
+    QVERIFY(!window->外部数据库1.isConnected());
+    // The workbook is only read.
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void OfficeImportTest::pathWithSeparatorsInIt()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls", "a;Driver={x};b}c {d=e");
+
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 3);
+}
+
+void OfficeImportTest::writeProtectedRosterStaysUnchanged()
+{
+    SKIP_UNLESS_PERMISSIONS_HOLD();
+    RosterFile file(kStored);
+    file.writeProtect();
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入失败！"});
+    QCOMPARE(file.rows(), kStored);
+    QCOMPARE(listed(window->findChild<QTableWidget*>("超级列表框1")), kStored);
+}
+
+QTEST_MAIN(OfficeImportTest)
+#include "OfficeImportTest.moc"
