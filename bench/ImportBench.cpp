@@ -1,0 +1,230 @@
+// The import of a 10,000-row workbook into a roster file through a real
+// LibreOffice, timed from the click on "导入" to the return of its handler,
+// which comes after the last row was stored and the list refreshed: with a
+// cold start of the office on a new profile, a cold start on that profile
+// once it exists, and with the office already running. Beside it, the time
+// LibreOffice's own headless conversion of the same workbook to CSV takes
+// (a process of its own on an existing profile). The workbook is made with
+// LibreOffice from CSV first. Offices run on private profiles (headless
+// without a display) and are ended at the end.
+//
+//   import-bench [ROWS] [WARM_ROUNDS]
+
+#include "app/DatabasePassword.h"
+#include "app/MainWindow.h"
+#include "app/MessageBox.h"
+#include "export/UnoModule.h"
+#include "roster/CommonDialog.h"
+#include "roster/ConnectionText.h"
+#include "roster/RosterImport.h"
+#include "roster/UnoWorkbookDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString kPassword = QStringLiteral("bench-key");
+
+QString officeProgram()
+{
+    return QStringLiteral("/usr/lib/libreoffice/program/soffice");
+}
+
+QString profileUrl(const QString& dir)
+{
+    return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir).toString();
+}
+
+// Runs soffice headless to its end; the time it took in ms, or -1.
+double runOffice(const QString& profile, const QStringList& args)
+{
+    QProcess office;
+    office.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    office.start(officeProgram(), QStringList{profileUrl(profile), "--headless", "--norestore"} + args);
+    if (!office.waitForFinished(300000) || office.exitCode() != 0)
+        return -1;
+    office.readAllStandardOutput();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A workbook whose sheet1 holds a title row and the given number of people.
+bool makeWorkbook(const QString& dir, const QString& profile, int rows)
+{
+    QFile csv(dir + "/sheet1.csv");
+    if (!csv.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream out(&csv);
+    out.setEncoding(QStringConverter::Utf8);
+    out << "姓名,职务,性别\n";
+    for (int i = 1; i <= rows; ++i)
+        out << "人员" << i << ',' << (i % 10 == 0 ? "值班领导" : "值班人员") << ',' << (i % 3 == 0 ? "女" : "男") << '\n';
+    csv.close();
+    return runOffice(profile, {"--infilter=CSV:44,34,76", "--convert-to", "xls:MS Excel 97", "--outdir", dir,
+                               dir + "/sheet1.csv"})
+           >= 0;
+}
+
+bool makeRosterFile(const QString& path)
+{
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr)
+              == SQLITE_OK;
+    const QByteArray key = kPassword.toUtf8();
+    ok = ok && sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT)", nullptr, nullptr, nullptr)
+                   == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+struct Press {
+    double ms = -1;
+    int listed = 0;
+    QString message;
+};
+
+// One import into a new, empty roster file.
+Press pressImport(const QString& rosterPath, const QString& workbook)
+{
+    Press press;
+    if (!makeRosterFile(rosterPath))
+        return press;
+    MainWindow window(rosterPath);
+    if (!window.onMainWindowCreated())
+        return press;
+    FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(workbook); });
+    MessageBoxHook::setResponder([&](const ShownMessage& m) {
+        press.message = m.text;
+        return int(kResultOk);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    window.按钮_导入->click();
+    press.ms = double(timer.nsecsElapsed()) / 1e6;
+    press.listed = window.rosterCount();
+    MessageBoxHook::clear();
+    FileDialogHook::clear();
+    return press;
+}
+
+bool report(const char* what, const Press& press, int rows)
+{
+    if (press.message != kImportDoneMessage || press.listed != rows) {
+        std::fprintf(stderr, "import-bench: %s: \"%s\", %d people listed\n", what, qPrintable(press.message),
+                     press.listed);
+        return false;
+    }
+    std::printf("%-40s %9.1f ms  %7.4f ms/row\n", what, press.ms, press.ms / rows);
+    return true;
+}
+
+// Only the reading: the workbook loaded, its sheet read and closed again.
+double readMs(const QString& workbook, int rows)
+{
+    UnoWorkbookDatabase database;
+    QElapsedTimer timer;
+    timer.start();
+    if (!database.odbcConnect(connectionText(workbook)))
+        return -1;
+    const ExternalDatabase::Handle h = database.odbcQuery(kImportQuery);
+    int read = 0;
+    for (database.odbcMoveFirst(h); !database.odbcAtEnd(h); database.odbcMoveNext(h))
+        ++read;
+    database.odbcCloseQuery(h);
+    database.odbcDisconnect();
+    return read == rows ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    DatabasePassword::setForTests(kPassword);
+
+    QTemporaryDir work;
+    const QString conversionProfile = work.filePath("conversion-profile");
+    if (!makeWorkbook(work.path(), conversionProfile, rows)) {
+        std::fprintf(stderr, "import-bench: LibreOffice could not make the workbook\n");
+        return 1;
+    }
+    const QString workbook = work.filePath("sheet1.xls");
+    const QString roster = work.filePath("值班人员.db");
+
+    const DutyUnoOfficeApi* office = UnoModule::office();
+    if (!office) {
+        std::fprintf(stderr, "import-bench: no UNO module: %s\n", qPrintable(UnoModule::errorString()));
+        return 1;
+    }
+    const QByteArray profilePath = work.filePath("import-profile").toUtf8();
+    const DutyUnoStartSettings settings{nullptr, profilePath.constData(), 0};
+    office->setStartSettings(&settings);
+
+    std::printf("import of a workbook of %d people (%lld bytes) into a roster file\n", rows,
+                static_cast<long long>(QFileInfo(workbook).size()));
+    bool ok = report("cold start, new profile", pressImport(roster, workbook), rows);
+    office->shutDown();
+    ok = ok && report("cold start, existing profile", pressImport(roster, workbook), rows);
+    std::vector<double> warm;
+    for (int i = 0; ok && i < rounds; ++i) {
+        const Press press = pressImport(roster, workbook);
+        ok = press.message == kImportDoneMessage && press.listed == rows;
+        warm.push_back(press.ms);
+    }
+    std::vector<double> reading;
+    for (int i = 0; ok && i < rounds; ++i) {
+        reading.push_back(readMs(workbook, rows));
+        ok = reading.back() >= 0;
+    }
+    office->shutDown();
+    if (!ok) {
+        std::fprintf(stderr, "import-bench: an import failed\n");
+        return 1;
+    }
+    std::printf("%-40s %9.1f ms  %7.4f ms/row\n", "office running, median", median(warm), median(warm) / rows);
+    std::printf("%-40s %9.1f ms\n", "office running, best", *std::min_element(warm.begin(), warm.end()));
+    std::printf("%-40s %9.1f ms\n", "of which reading the workbook, median", median(reading));
+
+    // The office's own reading of the same workbook, start to end of the
+    // process, on a profile that already exists.
+    std::vector<double> conversion;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = runOffice(conversionProfile, {"--convert-to", "csv", "--outdir", work.filePath("csv"),
+                                                        workbook});
+        if (ms < 0) {
+            std::fprintf(stderr, "import-bench: the conversion to CSV failed\n");
+            return 1;
+        }
+        conversion.push_back(ms);
+    }
+    std::printf("%-40s %9.1f ms\n", "soffice --headless --convert-to csv, median", median(conversion));
+    return 0;
+}
