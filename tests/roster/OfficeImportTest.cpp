@@ -74,6 +74,7 @@ private slots:
     void workbookImportsAsItShows();
     void pathWithSeparatorsInIt();
     void writeProtectedRosterStaysUnchanged();
+    void officeTooSlowToAnswerFailsTheConnection();
 
 private:
     // Presses 导入 with the file chosen; returns the messages shown.
@@ -198,6 +199,27 @@ void OfficeImportTest::writeProtectedRosterStaysUnchanged()
     QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入失败！"});
     QCOMPARE(file.rows(), kStored);
     QCOMPARE(listed(window->findChild<QTableWidget*>("超级列表框1")), kStored);
+}
+
+void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()
+{
+    const auto* workbooks = UnoModule::table<DutyUnoWorkbookApi>(DUTY_UNO_WORKBOOK_ENTRY);
+    QVERIFY(workbooks);
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls");
+
+    // No office loads a workbook within a millisecond: the wait ends there.
+    workbooks->setRequestTimeoutMs(1);
+    QCOMPARE(importFile(*window, path), QStringList{"连接失败"});
+    workbooks->setRequestTimeoutMs(0);
+    QCOMPARE(file.rows(), kStored);
+
+    // The load given up on does not stand in the way of the next import.
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 4);
 }
 
 QTEST_MAIN(OfficeImportTest)
