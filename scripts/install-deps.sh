@@ -10,6 +10,7 @@ libsqlcipher-dev sqlcipher
 qtkeychain-qt6-dev
 libreoffice-dev libreoffice-calc
 fonts-wqy-zenhei
+xvfb xdotool
 "
 
 missing=""
