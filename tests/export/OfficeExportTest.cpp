@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
 #include "export/UnoModule.h"
+#include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPushButton>
@@ -68,24 +69,19 @@ private slots:
 private:
     void fillGrid(MainWindow& window, const Rows& days);
 
-    QTemporaryDir profile_;
-    const DutyUnoOfficeApi* office_ = nullptr;
+    std::unique_ptr<TestOffice> office_;
 };
 
 void OfficeExportTest::initTestCase()
 {
     DatabasePassword::setForTests(kTestPassword);
-    office_ = UnoModule::office();
-    QVERIFY2(office_, qPrintable(UnoModule::errorString()));
-    const QByteArray profile = profile_.path().toUtf8();
-    const DutyUnoStartSettings settings{nullptr, profile.constData(), 90000};
-    office_->setStartSettings(&settings);
+    office_ = std::make_unique<TestOffice>();
+    QVERIFY2(office_->api(), qPrintable(TestOffice::errorString()));
 }
 
 void OfficeExportTest::cleanupTestCase()
 {
-    if (office_)
-        office_->shutDown();
+    office_.reset();
     DatabasePassword::setForTests(std::nullopt);
 }
 

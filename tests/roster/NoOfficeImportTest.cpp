@@ -7,6 +7,7 @@
 #include "export/UnoModule.h"
 #include "roster/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPushButton>
@@ -66,17 +67,10 @@ void NoOfficeImportTest::officeThatCannotStartFailsTheConnection_data()
 void NoOfficeImportTest::officeThatCannotStartFailsTheConnection()
 {
     QFETCH(QString, program);
-    const DutyUnoOfficeApi* office = UnoModule::office();
-    QVERIFY2(office, qPrintable(UnoModule::errorString()));
-    QTemporaryDir profile;
-    const QByteArray programPath = program.toUtf8();
-    const QByteArray profilePath = profile.path().toUtf8();
-    const DutyUnoStartSettings settings{programPath.constData(), profilePath.constData(), 20000};
-    office->setStartSettings(&settings);
+    const TestOffice office(program, 20000);
+    QVERIFY2(office.api(), qPrintable(TestOffice::errorString()));
 
     importAndExpectNoConnection();
-
-    office->setStartSettings(nullptr);
 }
 
 QTEST_MAIN(NoOfficeImportTest)

@@ -8,6 +8,7 @@
 #include "roster/CommonDialog.h"
 #include "roster/uno/WorkbookAbi.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -80,23 +81,18 @@ private:
     // Presses 导入 with the file chosen; returns the messages shown.
     QStringList importFile(MainWindow& window, const QString& path);
 
-    QTemporaryDir profile_;
-    const DutyUnoOfficeApi* office_ = nullptr;
+    std::unique_ptr<TestOffice> office_;
 };
 
 void OfficeImportTest::initTestCase()
 {
-    office_ = UnoModule::office();
-    QVERIFY2(office_, qPrintable(UnoModule::errorString()));
-    const QByteArray profile = profile_.path().toUtf8();
-    const DutyUnoStartSettings settings{nullptr, profile.constData(), 90000};
-    office_->setStartSettings(&settings);
+    office_ = std::make_unique<TestOffice>();
+    QVERIFY2(office_->api(), qPrintable(TestOffice::errorString()));
 }
 
 void OfficeImportTest::cleanupTestCase()
 {
-    if (office_)
-        office_->shutDown();
+    office_.reset();
 }
 
 QStringList OfficeImportTest::importFile(MainWindow& window, const QString& path)
