@@ -96,18 +96,6 @@ void play(AddPersonDialog& dialog, const QStringList& steps)
     }
 }
 
-// The main window's record set, opened on a test roster file.
-struct OpenRoster {
-    explicit OpenRoster(const RosterFile& file)
-    {
-        if (!store.openStore(file.path(), file.password()))
-            qFatal("cannot open the test roster");
-        store.bindRecordSets({&mainSet});
-    }
-    RosterStore store;
-    RecordSet mainSet;
-};
-
 // The store refuses one name only, so that a save can fail after another
 // one of the same opening went through.
 void refuseName(const RosterFile& file, const QString& name)
@@ -184,7 +172,8 @@ void AddPersonDialogTest::controlsArePlacedAsDrawn()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
     RosterFile file;
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     AddPersonDialog dialog(roster.mainSet, nullptr);
     auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
@@ -214,7 +203,8 @@ void AddPersonDialogTest::controlsArePlacedAsDrawn()
 void AddPersonDialogTest::dialogIsFixedCentredWithCloseButtonOnly()
 {
     RosterFile file;
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     QWidget owner;
     AddPersonDialog dialog(roster.mainSet, &owner);
     dialog.centreOnScreen();
@@ -237,7 +227,8 @@ void AddPersonDialogTest::dialogIsFixedCentredWithCloseButtonOnly()
 void AddPersonDialogTest::fontsAreTheDialogFontAndTheGuiFont()
 {
     RosterFile file;
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     AddPersonDialog dialog(roster.mainSet, nullptr);
     const QStringList families = dialog.font().families();
     QCOMPARE(families.mid(0, 2), QStringList({"SimSun", "宋体"}));
@@ -256,7 +247,8 @@ void AddPersonDialogTest::fontsAreTheDialogFontAndTheGuiFont()
 void AddPersonDialogTest::enterPressesNoButton()
 {
     RosterFile file;
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     ScriptedMessages messages;
     AddPersonDialog dialog(roster.mainSet, nullptr);
     dialog.show();
@@ -380,7 +372,8 @@ void AddPersonDialogTest::runScenario()
     RosterFile file;
     if (protect)
         file.writeProtect();
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     ScriptedMessages shown;
     for (int answer : answers)
         shown.answer({answer});
@@ -407,7 +400,8 @@ void AddPersonDialogTest::runScenario()
 void AddPersonDialogTest::saveAndNewKeepsTheListsAndClearsTheName()
 {
     RosterFile file;
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     ScriptedMessages messages;
     AddPersonDialog dialog(roster.mainSet, nullptr);
     dialog.show();
@@ -432,7 +426,8 @@ void AddPersonDialogTest::aFailedSaveAfterAStoredPersonClearsPersonAdded()
 {
     RosterFile file;
     refuseName(file, QStringLiteral("李四"));
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     ScriptedMessages messages;
     AddPersonDialog dialog(roster.mainSet, nullptr);
     dialog.show();
@@ -451,7 +446,8 @@ void AddPersonDialogTest::aFailedSaveAfterAStoredPersonClearsPersonAdded()
 void AddPersonDialogTest::yesAfterAStoredPersonClosesEvenWithAnEmptyName()
 {
     RosterFile file;
-    OpenRoster roster(file);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
     ScriptedMessages messages({kResultYes});
     AddPersonDialog dialog(roster.mainSet, nullptr);
     dialog.show();

@@ -49,10 +49,9 @@ struct ImportRun {
     {
         if (writeProtected)
             file.writeProtect();
-        RosterStore store;
-        QVERIFY(store.openStore(file.path(), file.password()));
-        RecordSet mainSet;
-        store.bindRecordSets({&mainSet});
+        OpenedRoster roster;
+        QVERIFY(roster.open(file));
+        RecordSet& mainSet = roster.mainSet;
         CommonDialog dialog;
         FileDialogHook::setResponder([&](const FileDialogRequest& request) {
             dialogs << request;
@@ -62,7 +61,7 @@ struct ImportRun {
             events << QStringLiteral("message %1 %2 %3").arg(m.text).arg(m.buttons).arg(m.caption);
             return int(kResultOk);
         });
-        RosterImport(dialog, database, store, mainSet, [&] {
+        RosterImport(dialog, database, roster.store, mainSet, [&] {
             events << QStringLiteral("refresh %1").arg(file.rows().size());
         }).onImportClicked();
         MessageBoxHook::clear();

@@ -111,10 +111,10 @@ void RosterStoreTest::opensAFileWithoutTheTableThatListsNothing()
 {
     RosterFile file;
     file.exec(QStringLiteral("DROP TABLE 值班人员; CREATE TABLE other (x TEXT)"));
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RosterStore& store = roster.store;
+    RecordSet& set = roster.mainSet;
     QVERIFY(listPersons(set).isEmpty());
     QVERIFY(!set.openTable(kRosterTable));
     QCOMPARE(set.recordCount(), -1);
@@ -133,10 +133,9 @@ void RosterStoreTest::opensAPlainFileWithAnEmptyPassword()
 void RosterStoreTest::countIsExactBeforeTheFirstRow()
 {
     RosterFile file({kAnna, kBo, kChen, kAnna, kBo});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     QCOMPARE(set.recordCount(), 5);
     QCOMPARE(listPersons(set).size(), 5);
@@ -151,10 +150,9 @@ void RosterStoreTest::cursorRules()
                      {QStringLiteral("S2"), kStaffPost, kWoman},
                      {QStringLiteral("X"), QStringLiteral("司机"), kMan},
                      {QStringLiteral("S3"), kStaffPost, kMan}});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
 
     auto rotation = [&](const QString& post, int reads) {
         QStringList seen;
@@ -197,10 +195,9 @@ void RosterStoreTest::closedSetBehavesAsEmpty()
     QVERIFY(!unbound.saveRow());
 
     RosterFile file({kAnna});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(!set.openQuery(QStringLiteral("select nothing from nowhere")));
     QCOMPARE(set.recordCount(), -1);
     QVERIFY(set.isPastEnd());
@@ -221,10 +218,9 @@ void RosterStoreTest::queryBindsTheNameAsAParameter()
 {
     QFETCH(QString, name);
     RosterFile file({{QStringLiteral("x"), kStaffPost, kMan}, {name, kStaffPost, kWoman}});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openQuery(QStringLiteral("select 性别 from 值班人员 where 姓名=? order by rowid"), name));
     QCOMPARE(set.recordCount(), 1);
     QCOMPARE(set.fieldText(kGenderField), kWoman);
@@ -233,10 +229,9 @@ void RosterStoreTest::queryBindsTheNameAsAParameter()
 void RosterStoreTest::emptyTextIsStoredAsNullAndNullReadsEmpty()
 {
     RosterFile file;
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     QVERIFY(set.addRow());
     QVERIFY(set.setField(kNameField, QStringLiteral("  ")));
@@ -251,10 +246,9 @@ void RosterStoreTest::emptyTextIsStoredAsNullAndNullReadsEmpty()
 void RosterStoreTest::pendingRowIsSavedByTheNextAddRow()
 {
     RosterFile file;
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     QVERIFY(set.addRow());
     set.setField(kNameField, QStringLiteral("一"));
@@ -272,10 +266,9 @@ void RosterStoreTest::failedSaveDiscardsOnlyThePendingRow()
     RosterFile file;
     file.exec(QStringLiteral("DROP TABLE 值班人员;"
                              "CREATE TABLE 值班人员 (姓名 TEXT NOT NULL, 职务 TEXT, 性别 TEXT)"));
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     set.addRow();
     set.setField(kNameField, QStringLiteral("stored"));
@@ -289,10 +282,9 @@ void RosterStoreTest::failedSaveDiscardsOnlyThePendingRow()
 void RosterStoreTest::setFieldOfAMissingColumnFails()
 {
     RosterFile file;
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     QVERIFY(!set.setField(kNameField, QStringLiteral("no row started")));
     QVERIFY(set.addRow());
@@ -305,10 +297,9 @@ void RosterStoreTest::setFieldOfAMissingColumnFails()
 void RosterStoreTest::saveWithNothingPendingSucceedsOnlyWhenOpen()
 {
     RosterFile file;
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(!set.saveRow());
     QVERIFY(set.openTable(kRosterTable));
     QVERIFY(set.saveRow());
@@ -319,10 +310,9 @@ void RosterStoreTest::newRowsTakeTheFileDefaultsForOtherColumns()
 {
     RosterFile file;
     file.exec(QStringLiteral("ALTER TABLE 值班人员 ADD COLUMN 备注 TEXT DEFAULT '无'"));
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     set.addRow();
     set.setField(kNameField, QStringLiteral("甲"));
@@ -358,10 +348,9 @@ void RosterStoreTest::valuesReadAsText()
     QFETCH(QString, text);
     RosterFile file;
     file.exec(QStringLiteral("CREATE TABLE t (v %1); INSERT INTO t VALUES (%2)").arg(declared, literal));
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(QStringLiteral("t")));
     QCOMPARE(set.fieldText(QStringLiteral("v")), text);
 }
@@ -369,10 +358,9 @@ void RosterStoreTest::valuesReadAsText()
 void RosterStoreTest::listsInStoredOrderTiedToStoredRows()
 {
     RosterFile file({kChen, kAnna, kBo});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
     const QVector<ListedPerson> people = listPersons(set);
     QCOMPARE(names(people), QStringList({"陈", "安娜", "波"}));
     QCOMPARE(people[1].person, kAnna);
@@ -384,10 +372,10 @@ void RosterStoreTest::deletesExactlyOnePersonOfASharedName()
 {
     const Person annaLeader{kAnna.姓名, kLeaderPost, kWoman};
     RosterFile file({kAnna, kBo, annaLeader});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RosterStore& store = roster.store;
+    RecordSet& set = roster.mainSet;
     const QVector<ListedPerson> people = listPersons(set);
     QVERIFY(deletePerson(store, people[2].rowId));
     QCOMPARE(file.rows(), QList<Person>({kAnna, kBo}));
@@ -396,8 +384,9 @@ void RosterStoreTest::deletesExactlyOnePersonOfASharedName()
 void RosterStoreTest::deleteAllEmptiesTheTable()
 {
     RosterFile file({kAnna, kBo});
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RosterStore& store = roster.store;
     QVERIFY(deleteAll(store));
     QVERIFY(file.rows().isEmpty());
     QVERIFY(deleteAll(store)); // an empty table clears too
@@ -408,10 +397,10 @@ void RosterStoreTest::writeProtectedFileOpensButWritesFail()
     SKIP_UNLESS_PERMISSIONS_HOLD();
     RosterFile file({kAnna, kBo});
     file.writeProtect();
-    RosterStore store;
-    QVERIFY(store.openStore(file.path(), file.password()));
-    RecordSet set;
-    store.bindRecordSets({&set});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RosterStore& store = roster.store;
+    RecordSet& set = roster.mainSet;
     const QVector<ListedPerson> people = listPersons(set);
     QCOMPARE(people.size(), 2);
     QVERIFY(!deletePerson(store, people[0].rowId));

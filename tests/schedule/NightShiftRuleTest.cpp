@@ -126,7 +126,7 @@ void NightShiftRuleTest::movesWomenToTheNearestMan()
     const QStringList dates = column(g.grid, 0), leaders = column(g.grid, 1);
     ScriptedMessages shown;
 
-    StoredGenders genders(roster.scratch);
+    StoredGenders genders(roster.scratchSet);
     applyNightShiftRule(g.grid, genders);
 
     QCOMPARE(column(g.grid, 2), dayShiftsAfter);
@@ -148,7 +148,7 @@ void NightShiftRuleTest::headingRowOnlyAsksNothing()
     ScriptedMessages shown;
     StatementCounter lookups(roster.store.handle(), QStringLiteral("性别"));
 
-    StoredGenders genders(roster.scratch);
+    StoredGenders genders(roster.scratchSet);
     applyNightShiftRule(g.grid, genders);
 
     QCOMPARE(g.grid.rowCount(), 1);

@@ -1,11 +1,8 @@
 #pragma once
 
-// What the schedule tests share: a grid laid out as at start-up, a roster
-// file opened the way the main window opens it, and a counter of the
-// statements the store runs.
+// What the schedule tests share: a grid laid out as at start-up and a
+// counter of the statements the store runs.
 
-#include "roster/RecordSet.h"
-#include "roster/RosterStore.h"
 #include "schedule/ScheduleGrid.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,22 +24,6 @@ struct LaidOutGrid {
     {
         grid.layOutColumns(kColumnWidths, kColumnTitles);
         grid.alignCells(1, 0, grid.rowCount() - 1, grid.columnCount() - 1, kAlignCentre);
-    }
-};
-
-// The connection and the three record sets of the main window, on a file.
-struct OpenedRoster {
-    RosterStore store;
-    RecordSet leaders;
-    RecordSet staff;
-    RecordSet scratch;
-
-    bool open(const RosterFile& file)
-    {
-        if (!store.openStore(file.path(), file.password()))
-            return false;
-        store.bindRecordSets({&leaders, &staff, &scratch});
-        return true;
     }
 };
 

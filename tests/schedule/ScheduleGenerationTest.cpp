@@ -105,14 +105,14 @@ void ScheduleGenerationTest::fillsOneRowPerDay()
     QVERIFY(roster.open(file));
     LaidOutGrid g;
 
-    generateSchedule(g.grid, roster.leaders, roster.staff, start, end);
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, start, end);
 
     QCOMPARE(g.grid.rowCount(), int(dates.size()) + 1);
     QCOMPARE(g.grid.cellText(0, 0), QStringLiteral("日期"));
     QCOMPARE(datesOf(g.grid), dates);
     QCOMPARE(namesOf(g.grid), names);
-    QVERIFY(!roster.leaders.isOpen());
-    QVERIFY(!roster.staff.isOpen());
+    QVERIFY(!roster.mainSet.isOpen());
+    QVERIFY(!roster.staffSet.isOpen());
 }
 
 void ScheduleGenerationTest::rotationRepeatsByPost_data()
@@ -149,7 +149,7 @@ void ScheduleGenerationTest::rotationRepeatsByPost()
     QVERIFY(roster.open(file));
     LaidOutGrid g;
 
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 1, 1), QDate(2016, 1, 1).addDays(days - 1));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 1).addDays(days - 1));
 
     Days expected;
     for (int d = 1; d <= days; ++d)
@@ -164,11 +164,11 @@ void ScheduleGenerationTest::endTenDaysBeforeStartKeepsTheGrid()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     LaidOutGrid g;
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 1, 1), QDate(2016, 1, 3));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 3));
     g.grid.setCellText(2, 3, QStringLiteral("edited by hand"));
     const QList<QStringList> before = gridTexts(g.grid);
 
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 3, 11), QDate(2016, 3, 1));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 3, 11), QDate(2016, 3, 1));
 
     QCOMPARE(gridTexts(g.grid), before);
 }
@@ -179,13 +179,13 @@ void ScheduleGenerationTest::everyPressStartsWithTheFirstPeople()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     LaidOutGrid g;
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 1, 1), QDate(2016, 1, 5));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 5));
     const QList<QStringList> first = gridTexts(g.grid);
 
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 1, 1), QDate(2016, 1, 5));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 5));
     QCOMPARE(gridTexts(g.grid), first);
 
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 2, 1), QDate(2016, 2, 2));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 2, 1), QDate(2016, 2, 2));
     QCOMPARE(namesOf(g.grid), (Days{{"A", "P", "Q"}, {"B", "R", "P"}}));
 }
 
@@ -201,7 +201,7 @@ void ScheduleGenerationTest::failingQueriesLeaveEmptyNames()
     LaidOutGrid g;
     ScriptedMessages messages;
 
-    generateSchedule(g.grid, roster.leaders, roster.staff, QDate(2016, 1, 1), QDate(2016, 1, 2));
+    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 2));
 
     QCOMPARE(datesOf(g.grid), (QStringList{"2016年1月1日", "2016年1月2日"}));
     QCOMPARE(namesOf(g.grid), (Days{{"", "", ""}, {"", "", ""}}));

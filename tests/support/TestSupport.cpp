@@ -110,6 +110,14 @@ void RosterFile::writeProtect() const
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
+bool OpenedRoster::open(const RosterFile& file)
+{
+    if (!store.openStore(file.path(), file.password()))
+        return false;
+    store.bindRecordSets({&mainSet, &staffSet, &scratchSet});
+    return true;
+}
+
 bool runningAsRoot()
 {
     return geteuid() == 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MessageBox.h"
+#include "roster/RecordSet.h"
+#include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 
 #include <QList>
@@ -35,6 +37,18 @@ private:
     QTemporaryDir dir_;
     QString path_;
     QString password_;
+};
+
+// The connection to a roster file with the main window's three record sets
+// bound to it, in the window's order: the main set (list, appends, the
+// leaders in turn), the staff in turn, and the gender look-ups.
+struct OpenedRoster {
+    RosterStore store;
+    RecordSet mainSet;
+    RecordSet staffSet;
+    RecordSet scratchSet;
+
+    bool open(const RosterFile& file);
 };
 
 // Answers every message box from a script and records what was shown.
