@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
 #include "export/UnoModule.h"
+#include "bench/Median.h"
 
 #include <QApplication>
 #include <QDate>
@@ -88,9 +89,8 @@ int main(int argc, char* argv[])
     std::vector<double> warm;
     for (int i = 0; i < rounds; ++i)
         warm.push_back(clickMs(window));
-    std::sort(warm.begin(), warm.end());
-    print("office running, median", warm[warm.size() / 2]);
-    print("office running, best", warm.front());
+    print("office running, median", median(warm));
+    print("office running, best", *std::min_element(warm.begin(), warm.end()));
 
     office->shutDown();
     return 0;

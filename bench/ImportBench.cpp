@@ -16,8 +16,10 @@
 #include "export/UnoModule.h"
 #include "roster/CommonDialog.h"
 #include "roster/ConnectionText.h"
+#include "roster/NewRosterFile.h"
 #include "roster/RosterImport.h"
 #include "roster/UnoWorkbookDatabase.h"
+#include "bench/Median.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,8 +30,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,16 +83,7 @@ bool makeWorkbook(const QString& dir, const QString& profile, int rows)
 bool makeRosterFile(const QString& path)
 {
     QFile::remove(path);
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              nullptr)
-              == SQLITE_OK;
-    const QByteArray key = kPassword.toUtf8();
-    ok = ok && sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, "CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT)", nullptr, nullptr, nullptr)
-                   == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return createRosterFile(path, kPassword);
 }
 
 struct Press {
@@ -151,12 +142,6 @@ double readMs(const QString& workbook, int rows)
     database.odbcCloseQuery(h);
     database.odbcDisconnect();
     return read == rows ? double(timer.nsecsElapsed()) / 1e6 : -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "app/DatabasePassword.h"
 #include "app/MessageBox.h"
+#include "roster/NewRosterFile.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
@@ -20,14 +21,13 @@
 #include "schedule/ScheduleGeneration.h"
 #include "schedule/ScheduleGrid.h"
 #include "schedule/StoredGenders.h"
+#include "bench/Median.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTableWidget>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,10 +39,6 @@ namespace {
 const QDate kFirstDay(2016, 1, 1);
 const QDate kLastDay(2016, 12, 31);
 constexpr int kDays = 366;
-
-// As the project prepares its roster files: gender look-ups go by name.
-const QString kCreateTable = QStringLiteral("CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT)");
-const QString kCreateIndex = QStringLiteral("CREATE INDEX 值班人员_姓名 ON 值班人员 (姓名)");
 
 // Every tenth person leads; of the others every third is a woman.
 QList<Person> mixedRoster(int size)
@@ -84,20 +80,6 @@ bool fill(RosterStore& store, const QList<Person>& people)
             return false;
     }
     return table.saveRow() && store.commitTransaction();
-}
-
-bool makeRosterFile(const QString& path, const QString& password)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              nullptr)
-        == SQLITE_OK;
-    const QByteArray key = password.toUtf8();
-    ok = ok && sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK;
-    for (const QString& sql : {kCreateTable, kCreateIndex})
-        ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 // Genders held in memory: the first person of a name decides, as in the store.
@@ -156,8 +138,7 @@ Press timePresses(int presses, RosterStore& store, const std::function<void(Sche
         result.messages = messages;
     }
     MessageBoxHook::clear();
-    std::sort(times.begin(), times.end());
-    result.medianMs = times[times.size() / 2];
+    result.medianMs = median(times);
     for (int r = 0; r < grid.rowCount(); ++r) {
         QStringList row;
         for (int c = 0; c < grid.columnCount(); ++c)
@@ -188,9 +169,14 @@ int main(int argc, char* argv[])
             const QList<Person> people = worst ? worstCaseRoster(size) : mixedRoster(size);
             const QString path = dir.filePath(QStringLiteral("roster-%1-%2.db").arg(size).arg(worst));
             RosterStore onFile, inMemory;
-            if (!makeRosterFile(path, password) || !onFile.openStore(path, password) || !fill(onFile, people)
-                || !inMemory.openInMemory() || !inMemory.execute(kCreateTable) || !inMemory.execute(kCreateIndex)
-                || !fill(inMemory, people)) {
+            const auto laidOut = [](RosterStore& store) {
+                for (const QString& statement : kRosterSchema)
+                    if (!store.execute(statement))
+                        return false;
+                return true;
+            };
+            if (!createRosterFile(path, password) || !onFile.openStore(path, password) || !fill(onFile, people)
+                || !inMemory.openInMemory() || !laidOut(inMemory) || !fill(inMemory, people)) {
                 std::fprintf(stderr, "schedule-bench: cannot prepare the rosters of %d people\n", size);
                 return 1;
             }

@@ -9,6 +9,8 @@
 #include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
+#include "roster/NewRosterFile.h"
+#include "bench/Median.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,24 +87,11 @@ bool prepareRoster(const QString& path)
 {
     if (QFileInfo::exists(path))
         return true;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
-        != SQLITE_OK)
-        return false;
-    const QByteArray key = DatabasePassword::defaultPassword().toUtf8();
-    sqlite3_key(db, key.constData(), int(key.size()));
-    QString sql = QStringLiteral("BEGIN; CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT);"
-                                 "CREATE INDEX 值班人员_姓名 ON 值班人员 (姓名);");
+    QList<Person> people;
     for (int i = 0; i < kPeople; ++i)
-        sql += QStringLiteral("INSERT INTO 值班人员 VALUES ('人员%1', '%2', '%3');")
-                   .arg(i)
-                   .arg(i % 10 == 0 ? QStringLiteral("值班领导") : QStringLiteral("值班人员"))
-                   .arg(i % 3 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
-    sql += QStringLiteral("COMMIT;");
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
+        people.append({QStringLiteral("人员%1").arg(i), i % 10 == 0 ? kLeaderPost : kStaffPost,
+                       i % 3 == 0 ? kWoman : kMan});
+    return createRosterFile(path, DatabasePassword::defaultPassword(), people);
 }
 
 double timeOnce(const QString& program, const QString& mode)
@@ -121,12 +110,6 @@ double timeOnce(const QString& program, const QString& mode)
         return -1;
     }
     return elapsed;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -57,7 +57,8 @@ void RosterPanel::refreshRoster()
     list_->clearContents();
     list_->setRowCount(int(people.size()));
     // The view learns of the new rows above and reads their texts when it
-    // paints; telling it of every single cell as well would only cost time.
+    // is repainted, as updates come back on below; telling it of every
+    // single cell as well would only cost time.
     const QSignalBlocker quietModel(list_->model());
     for (int r = 0; r < people.size(); ++r) {
         const ListedPerson& p = people[r];
@@ -74,7 +75,6 @@ void RosterPanel::refreshRoster()
     }
     list_->clearSelection();
     list_->setUpdatesEnabled(true);
-    list_->viewport()->update();
 }
 
 int RosterPanel::rosterCount() const

@@ -39,13 +39,20 @@ struct SheetGrid {
     int rows = 0;
     int columns = 0;
     QList<QList<SheetValue>> cells;
+
+    // Every cell empty, once the size is known; the module sends only the
+    // cells that hold something.
+    void allocate()
+    {
+        if (cells.isEmpty())
+            cells = QList<QList<SheetValue>>(rows, QList<SheetValue>(columns));
+    }
 };
 
 void receiveCell(void* context, int row, int column, int kind, double number, const char16_t* text, int length)
 {
     auto* grid = static_cast<SheetGrid*>(context);
-    if (grid->cells.isEmpty())
-        grid->cells = QList<QList<SheetValue>>(grid->rows, QList<SheetValue>(grid->columns));
+    grid->allocate();
     if (row < 0 || row >= grid->rows || column < 0 || column >= grid->columns)
         return;
     SheetValue& value = grid->cells[row][column];
@@ -104,8 +111,7 @@ ExternalDatabase::Handle UnoWorkbookDatabase::odbcQuery(const QString& query)
     result->columns = grid.columns;
     // The first row holds the column titles.
     if (grid.rows > 1) {
-        if (grid.cells.isEmpty())
-            grid.cells = QList<QList<SheetValue>>(grid.rows, QList<SheetValue>(grid.columns));
+        grid.allocate();
         result->rows = grid.cells.mid(1);
     }
     results_.insert(++lastHandle_, result);

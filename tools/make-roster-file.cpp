@@ -8,31 +8,14 @@
 //                                     (an empty line gives a plain file)
 
 #include "app/DatabasePassword.h"
+#include "roster/NewRosterFile.h"
 
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
-
-namespace {
-
-const char* const kSchema =
-    "CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT);"
-    // Gender look-ups go by name.
-    "CREATE INDEX 值班人员_姓名 ON 值班人员 (姓名);";
-
-int fail(const char* what, sqlite3* db)
-{
-    std::fprintf(stderr, "make-roster-file: %s: %s\n", what, db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close(db);
-    return 1;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -53,17 +36,11 @@ int main(int argc, char* argv[])
         password = QString::fromStdString(line);
     }
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return fail("cannot create the file", db);
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
-            return fail("cannot key the file", db);
+    QString error;
+    if (!createRosterFile(path, password, {}, &error)) {
+        std::fprintf(stderr, "make-roster-file: %s\n", qPrintable(error));
+        return 1;
     }
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("cannot create the table", db);
-    sqlite3_close(db);
     std::printf("make-roster-file: prepared %s\n", argv[1]);
     return 0;
 }

@@ -45,13 +45,6 @@ Result guarded(Result fallback, Request request)
     }
 }
 
-OUString utf16(const char16_t* text, int length)
-{
-    if (!text || length <= 0)
-        return OUString();
-    return OUString(reinterpret_cast<const sal_Unicode*>(text), length);
-}
-
 uno::Reference<awt::XWindow> windowOf(const DutyCalcDocument* document)
 {
     const uno::Reference<frame::XModel> model(document->document, uno::UNO_QUERY_THROW);
@@ -101,7 +94,7 @@ DutyCalcRange* rangeByName(DutyCalcSheet* sheet, const char16_t* name, int lengt
     if (!sheet)
         return nullptr;
     return guarded<DutyCalcRange*>(nullptr, [&] () -> DutyCalcRange* {
-        uno::Reference<table::XCellRange> range = sheet->sheet->getCellRangeByName(utf16(name, length));
+        uno::Reference<table::XCellRange> range = sheet->sheet->getCellRangeByName(ouStringOf(name, length));
         return range.is() ? new DutyCalcRange{range} : nullptr;
     });
 }
@@ -111,7 +104,7 @@ int setText(DutyCalcRange* range, const char16_t* text, int length)
     if (!range)
         return 0;
     return guarded(0, [&] {
-        const OUString value = utf16(text, length);
+        const OUString value = ouStringOf(text, length);
         // The cell's text object stores the characters as they are; a
         // formula or a number would need setFormula or setValue. A range of
         // one cell is a cell itself, which saves two requests.

@@ -11,6 +11,15 @@
 #include <osl/process.h>
 #include <rtl/ustring.hxx>
 
+// A text as it crosses the module's C boundary (UTF-16 code units and a
+// length) as a UNO string; empty for no text or a length below 1.
+inline rtl::OUString ouStringOf(const char16_t* text, int length)
+{
+    if (!text || length <= 0)
+        return rtl::OUString();
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text), length);
+}
+
 class UnoOffice {
 public:
     struct StartSettings {

@@ -104,7 +104,7 @@ DutyWorkbook* open(const char16_t* path, int length, int* error)
             return nullptr;
         }
         OUString url;
-        const OUString systemPath(reinterpret_cast<const sal_Unicode*>(path), length > 0 ? length : 0);
+        const OUString systemPath = ouStringOf(path, length);
         if (systemPath.isEmpty() || osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None) {
             reason = kDutyWorkbookNotAWorkbook;
             return nullptr;
@@ -138,7 +138,7 @@ int readSheet(DutyWorkbook* workbook, const char16_t* name, int length, int* row
     if (!workbook || !workbook->document.is())
         return 0;
     try {
-        const OUString sheetName(reinterpret_cast<const sal_Unicode*>(name), length > 0 ? length : 0);
+        const OUString sheetName = ouStringOf(name, length);
         const uno::Reference<sheet::XSpreadsheetDocument> document = workbook->document;
         const std::optional<SheetArea> area = callWithin<SheetArea>(
             requestLimit(),

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "roster/NewRosterFile.h"
+
 #include <QFile>
 #include <QtTest>
 
@@ -8,10 +10,10 @@
 
 namespace {
 
-sqlite3* openKeyed(const QString& path, const QString& password, bool create)
+sqlite3* openKeyed(const QString& path, const QString& password)
 {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = SQLITE_OPEN_READWRITE;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
         qFatal("cannot open test roster %s", qPrintable(path));
     if (!password.isEmpty()) {
@@ -44,9 +46,9 @@ RosterFile::RosterFile(const QList<Person>& people, const QString& password)
     : password_(password)
 {
     path_ = dir_.filePath(QStringLiteral("值班人员.db"));
-    sqlite3* db = openKeyed(path_, password_, true);
-    execOrDie(db, QStringLiteral("CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT, 性别 TEXT)"));
-    sqlite3_close(db);
+    QString error;
+    if (!createRosterFile(path_, password_, {}, &error))
+        qFatal("cannot make the test roster: %s", qPrintable(error));
     append(people);
 }
 
@@ -58,7 +60,7 @@ RosterFile::~RosterFile()
 // A null QString field is stored as NULL, any other text as text.
 void RosterFile::append(const QList<Person>& people) const
 {
-    sqlite3* db = openKeyed(path_, password_, false);
+    sqlite3* db = openKeyed(path_, password_);
     execOrDie(db, QStringLiteral("BEGIN"));
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO 值班人员 (姓名, 职务, 性别) VALUES (?, ?, ?)", -1, &stmt, nullptr);
@@ -78,7 +80,7 @@ void RosterFile::append(const QList<Person>& people) const
 QList<Person> RosterFile::rows() const
 {
     QList<Person> result;
-    sqlite3* db = openKeyed(path_, password_, false);
+    sqlite3* db = openKeyed(path_, password_);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT 姓名, 职务, 性别 FROM 值班人员 ORDER BY rowid", -1, &stmt, nullptr)
         != SQLITE_OK)
@@ -97,7 +99,7 @@ QList<Person> RosterFile::rows() const
 
 void RosterFile::exec(const QString& sql) const
 {
-    sqlite3* db = openKeyed(path_, password_, false);
+    sqlite3* db = openKeyed(path_, password_);
     execOrDie(db, sql);
     sqlite3_close(db);
 }
