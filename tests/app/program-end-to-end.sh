@@ -35,10 +35,11 @@ until xdotool getmouselocation >/dev/null 2>&1; do
     sleep 0.1
 done
 
-# Waits up to 20 s for a window with exactly this title; prints its id.
+# Waits up to 60 s (a loaded machine is slow) for a window with exactly
+# this title; prints its id.
 wait_for_window() {
     i=0
-    while [ $i -lt 200 ]; do
+    while [ $i -lt 600 ]; do
         id="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)"
         [ -n "$id" ] && { echo "$id"; return 0; }
         i=$((i + 1)); sleep 0.1
@@ -46,11 +47,19 @@ wait_for_window() {
     return 1
 }
 
-# Waits up to 20 s for the program to end; leaves its exit code in $code.
-wait_for_exit() {
+# Presses the key in the window until the program ends (a key sent before
+# the window can take it is lost on a busy machine), for up to 60 s; leaves
+# the program's exit code in $code.
+press_until_exit() {
     i=0
-    while kill -0 "$app_pid" 2>/dev/null && [ $i -lt 200 ]; do
-        i=$((i + 1)); sleep 0.1
+    while kill -0 "$app_pid" 2>/dev/null && [ $i -lt 120 ]; do
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1
+        xdotool key --clearmodifiers "$2" >/dev/null 2>&1
+        j=0
+        while kill -0 "$app_pid" 2>/dev/null && [ $j -lt 5 ]; do
+            j=$((j + 1)); sleep 0.1
+        done
+        i=$((i + 1))
     done
     if kill -0 "$app_pid" 2>/dev/null; then
         code="still running"
@@ -58,11 +67,6 @@ wait_for_exit() {
     fi
     wait "$app_pid"
     code=$?
-}
-
-press() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
-    xdotool key --clearmodifiers "$2"
 }
 
 failed=0
@@ -75,12 +79,13 @@ if box="$(wait_for_window "信息：")"; then
     if xdotool search --name "^值班周安排表\$" >/dev/null 2>&1; then
         echo "FAIL: the main window appeared beside the message"; failed=1
     fi
-    press "$box" Return
-    wait_for_exit
+    press_until_exit "$box" Return
     [ "$code" = 0 ] || { echo "FAIL: missing roster file ended with '$code'"; failed=1; }
     [ -e "$work/值班人员.db" ] && { echo "FAIL: the program created a roster file"; failed=1; }
 else
     echo "FAIL: no message box for a missing roster file"; failed=1
+    echo "windows:"; xdotool search --name . getwindowname %@ 2>/dev/null
+    echo "program output:"; cat "$work/first.log"
 fi
 kill "$app_pid" 2>/dev/null
 app_pid=""
@@ -90,11 +95,11 @@ app_pid=""
 "$work/duty-roster" >"$work/second.log" 2>&1 &
 app_pid=$!
 if window="$(wait_for_window "值班周安排表")"; then
-    press "$window" Escape
-    wait_for_exit
+    press_until_exit "$window" Escape
     [ "$code" = 0 ] || { echo "FAIL: Esc ended the program with '$code'"; failed=1; }
 else
     echo "FAIL: the main window did not appear"; failed=1
+    echo "program output:"; cat "$work/second.log"
 fi
 app_pid=""
 
