@@ -19,7 +19,6 @@ class RosterStore;
 class RecordSet {
 public:
     void bind(RosterStore* store) { store_ = store; }
-    bool isBound() const { return store_ != nullptr; }
 
     // All rows of a table, in stored (rowid) order.
     bool openTable(const QString& table);

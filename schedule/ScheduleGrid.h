@@ -42,8 +42,6 @@ public:
 
     static QString dateText(QDate day);
 
-    QTableWidget* control() const { return control_; }
-
 private:
     QTableWidget* control_;
 };
