@@ -48,6 +48,7 @@ private slots:
     void rosterListShowsTheStoreInOrder();
     void badRosterFileEndsWithTheMessageOnly_data();
     void badRosterFileEndsWithTheMessageOnly();
+    void damagedPageEndsWithTheMessageOnlyOrListsEveryone();
     void emptyRosterOpensNormally();
     void escapeClosesTheWindowWithoutAQuestion_data();
     void escapeClosesTheWindowWithoutAQuestion();
@@ -250,6 +251,49 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
     // The grid and the end date were prepared before the file was tried.
     QCOMPARE(w.grid().columnCount(), 4);
     QCOMPARE(w.日期框_结束->date(), QDate(2016, 3, 3));
+}
+
+// A roster of 2,000 people with 16 bytes damaged in one page, for every
+// page in turn. A damage that leaves the schema readable but not the table
+// is still a file that cannot be opened: the message alone, no window, and
+// the file as it was. Otherwise (a page of the index) everyone is listed.
+void MainWindowTest::damagedPageEndsWithTheMessageOnlyOrListsEveryone()
+{
+    QList<Person> people;
+    QStringList everyone;
+    for (int i = 1; i <= 2000; ++i) {
+        people << Person{QStringLiteral("人%1").arg(i), i % 5 ? kStaffPost : kLeaderPost, i % 3 ? kMan : kWoman};
+        everyone << people.last().姓名;
+    }
+    RosterFile file(people);
+    const QByteArray good = file.bytes();
+    const int pages = file.pageCount();
+    int refused = 0;
+    for (int page = 1; page <= pages; ++page) {
+        {
+            QFile f(file.path());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(good) == good.size());
+        }
+        file.damagePage(page);
+        const QByteArray damaged = file.bytes();
+        ScriptedMessages messages;
+        MainWindow w(file.path());
+        if (w.onMainWindowCreated()) {
+            QVERIFY(messages.shown.isEmpty());
+            QCOMPARE(column(w.超级列表框1, 0), everyone);
+        } else {
+            ++refused;
+            QCOMPARE(messages.shown,
+                     QList<ShownMessage>({{QStringLiteral("载入人员表失败！"), kButtonsOk, QStringLiteral("信息：")}}));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.rosterCount(), 0);
+        }
+        QVERIFY2(file.bytes() == damaged, qPrintable(QStringLiteral("page %1 was written").arg(page)));
+        QVERIFY(!QFile::exists(file.path() + QStringLiteral("-journal")));
+    }
+    qInfo("%d of %d damaged pages refused", refused, pages);
+    // The table takes most pages of such a file; each of them is refused.
+    QVERIFY2(refused > pages / 2, qPrintable(QStringLiteral("%1 of %2 pages refused").arg(refused).arg(pages)));
 }
 
 void MainWindowTest::emptyRosterOpensNormally()
