@@ -7,6 +7,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -45,6 +46,8 @@ private slots:
     void controlsArePlacedAsDrawn();
     void gridIsLaidOutWithFourCentredColumns();
     void windowIsFixedWithCloseButtonOnly();
+    void dateBoxesTakeOnly1900To2099_data();
+    void dateBoxesTakeOnly1900To2099();
     void rosterListShowsTheStoreInOrder();
     void badRosterFileEndsWithTheMessageOnly_data();
     void badRosterFileEndsWithTheMessageOnly();
@@ -199,6 +202,46 @@ void MainWindowTest::windowIsFixedWithCloseButtonOnly()
     QCOMPARE(w->pos(), QPoint((screen.width() - 617) / 2, (screen.height() - 370) / 2));
 }
 
+void MainWindowTest::dateBoxesTakeOnly1900To2099_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typedYear");
+    QTest::addColumn<int>("year");
+    for (const char* box : {"日期框_开始", "日期框_结束"}) {
+        const QString b = QString::fromUtf8(box);
+        QTest::newRow(qPrintable(b + " 1900")) << b << "1900" << 1900;
+        QTest::newRow(qPrintable(b + " 2099")) << b << "2099" << 2099;
+        QTest::newRow(qPrintable(b + " 1899")) << b << "1899" << 0;
+        QTest::newRow(qPrintable(b + " 2100")) << b << "2100" << 0;
+        QTest::newRow(qPrintable(b + " 9999")) << b << "9999" << 0;
+        QTest::newRow(qPrintable(b + " 1752")) << b << "1752" << 0;
+    }
+}
+
+// A year typed over the year of the date: inside the range it is taken,
+// outside it is refused and the date stays what it was (year 0 here).
+void MainWindowTest::dateBoxesTakeOnly1900To2099()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typedYear);
+    QFETCH(int, year);
+    RosterFile file({kZhang});
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    auto* edit = w->findChild<QDateTimeEdit*>(box);
+    QCOMPARE(edit->minimumDate(), QDate(1900, 1, 1));
+    QCOMPARE(edit->maximumDate(), QDate(2099, 12, 31));
+    QCOMPARE(edit->calendarWidget()->minimumDate(), QDate(1900, 1, 1));
+    QCOMPARE(edit->calendarWidget()->maximumDate(), QDate(2099, 12, 31));
+    const QDate before = edit->date();
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, typedYear);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    w->按钮_排班->setFocus(); // leaving the box ends the editing
+    QCOMPARE(edit->date(), year ? QDate(year, before.month(), before.day()) : before);
+}
+
 void MainWindowTest::rosterListShowsTheStoreInOrder()
 {
     RosterFile file({kZhang, kLi, {QStringLiteral("王五"), QString(), QString()}});
@@ -228,6 +271,7 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly_data()
     QTest::newRow("missing") << "missing";
     QTest::newRow("wrong password") << "password";
     QTest::newRow("damaged") << "damaged";
+    QTest::newRow("no roster table") << "no table";
 }
 
 void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
@@ -238,6 +282,8 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
         QFile::remove(file.path());
     else if (damage == QLatin1String("password"))
         DatabasePassword::setForTests(QStringLiteral("kqt7.3"));
+    else if (damage == QLatin1String("no table"))
+        file.exec(QStringLiteral("DROP TABLE 值班人员; CREATE TABLE other (x TEXT)"));
     else {
         QFile f(file.path());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
