@@ -178,7 +178,7 @@ HeldLock::HeldLock(const RosterFile& file)
     std::promise<bool> held;
     std::future<bool> isHeld = held.get_future();
     Holder* h = holder_.get();
-    h->thread = std::thread([h, &held, path = file.path(), password = file.password()] {
+    h->thread = std::thread([h, held = std::move(held), path = file.path(), password = file.password()]() mutable {
         sqlite3* db = openKeyed(path, password);
         const bool locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
         held.set_value(locked);
