@@ -56,6 +56,9 @@ QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
     box->setDisplayFormat(longDateFormat());
     box->setCalendarPopup(true);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Wide enough for any roster, narrow enough that a schedule over the
+    // whole range stays a few tens of thousands of days.
+    box->setDateRange(QDate(1900, 1, 1), QDate(2099, 12, 31));
     return box;
 }
 
@@ -124,7 +127,12 @@ bool MainWindow::onMainWindowCreated()
         return false;
     }
     数据库连接.bindRecordSets({&记录集_主, &记录集_值班人员, &记录集_临时});
-    panel_->refreshRoster();
+    // A damaged page can leave the schema readable and the table not: a
+    // file whose people cannot all be read cannot be opened either.
+    if (!panel_->loadRoster()) {
+        messageBox(kLoadRosterFailedMessage);
+        return false;
+    }
     return true;
 }
 

@@ -35,8 +35,9 @@ void RosterImport::onImportClicked()
     bool inTransaction = false;
     if (h != 0) {
         database_.odbcMoveFirst(h);
-        mainSet_.openTable(kRosterTable);
-        appended = appendRows(h, inTransaction);
+        // A roster that cannot be read (locked for too long, damaged) takes
+        // no rows; asking it for its write lock as well would only wait again.
+        appended = mainSet_.openTable(kRosterTable) && appendRows(h, inTransaction);
         database_.odbcCloseQuery(h);
     }
     database_.odbcDisconnect();

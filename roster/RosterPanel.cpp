@@ -50,9 +50,12 @@ RosterPanel::RosterPanel(QTableWidget* list, RosterStore* store, RecordSet* main
     list_->setPalette(palette);
 }
 
-void RosterPanel::refreshRoster()
+bool RosterPanel::loadRoster()
 {
-    const QVector<ListedPerson> people = listPersons(*mainSet_);
+    const std::optional<QVector<ListedPerson>> read = listPersons(*mainSet_);
+    if (!read)
+        return false;
+    const QVector<ListedPerson>& people = *read;
     list_->setUpdatesEnabled(false);
     list_->clearContents();
     list_->setRowCount(int(people.size()));
@@ -75,6 +78,13 @@ void RosterPanel::refreshRoster()
     }
     list_->clearSelection();
     list_->setUpdatesEnabled(true);
+    return true;
+}
+
+void RosterPanel::refreshRoster()
+{
+    if (!loadRoster())
+        messageBox(kRefreshFailedMessage);
 }
 
 int RosterPanel::rosterCount() const
@@ -95,13 +105,22 @@ void RosterPanel::deleteSelected()
     const int s = selectedRow();
     if (s < 0)
         return;
-    const qint64 rowId = list_->item(s, 0)->data(kRowIdRole).toLongLong();
-    if (!deletePerson(*store_, rowId)) {
-        showStoreAfterFailure();
+    const auto text = [this, s](int c) { return list_->item(s, c) ? list_->item(s, c)->text() : QString(); };
+    const ListedPerson listed{list_->item(s, 0)->data(kRowIdRole).toLongLong(), {text(0), text(1), text(2)}};
+    switch (deleteListedPerson(*store_, listed)) {
+    case DeleteOutcome::Deleted:
+        list_->removeRow(s);
+        list_->clearSelection();
+        return;
+    case DeleteOutcome::OutOfDate:
+        messageBox(kListOutOfDateMessage);
+        refreshRoster();
+        return;
+    case DeleteOutcome::Failed:
+        // Nothing was deleted, so the list still shows what it showed.
+        messageBox(kDeleteFailedMessage);
         return;
     }
-    list_->removeRow(s);
-    list_->clearSelection();
 }
 
 void RosterPanel::clearAll()
@@ -109,15 +128,9 @@ void RosterPanel::clearAll()
     if (messageBox(kClearQuestion, kButtonsYesNo, kClearCaption) != kResultYes)
         return;
     if (!deleteAll(*store_)) {
-        showStoreAfterFailure();
+        messageBox(kDeleteFailedMessage);
         return;
     }
     list_->clearContents();
     list_->setRowCount(0);
-}
-
-void RosterPanel::showStoreAfterFailure()
-{
-    messageBox(kDeleteFailedMessage);
-    refreshRoster();
 }

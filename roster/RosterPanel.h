@@ -17,21 +17,25 @@ public:
     // selection on the first column, nothing editable or sortable.
     RosterPanel(QTableWidget* list, RosterStore* store, RecordSet* mainSet);
 
+    // Fills the list from the store. When the store cannot be read in full
+    // the list stays exactly as it was and the result is false.
+    bool loadRoster();
+    // The same, and the user is told when the list could not be refreshed.
     void refreshRoster();
     int rosterCount() const;
     // Index of the selected row; -1 when none is selected.
     int selectedRow() const;
 
     // The delete button: removes the selected person from the store and the
-    // list. Should the store refuse, the user is told and the list shows
-    // what the store really holds.
+    // list. Should the store refuse, the user is told and the list stays as
+    // it was; should the stored row no longer hold that person, nothing is
+    // deleted, the user is told and the list is read again.
     void deleteSelected();
-    // The clear button: asks, then empties store and list.
+    // The clear button: asks, then empties store and list; should the store
+    // refuse, the user is told and the list stays as it was.
     void clearAll();
 
 private:
-    void showStoreAfterFailure();
-
     QTableWidget* list_;
     RosterStore* store_;
     RecordSet* mainSet_;
@@ -39,3 +43,8 @@ private:
 
 // Told when the store refuses a deletion or the clearing.
 inline const QString kDeleteFailedMessage = QStringLiteral("删除失败！");
+// Told when the list cannot be read again from the store.
+inline const QString kRefreshFailedMessage = QStringLiteral("读取人员表失败！列表未能刷新，仍显示上次读取的人员。");
+// Told when the selected person is no longer stored as listed.
+inline const QString kListOutOfDateMessage =
+    QStringLiteral("人员列表已过期！所选人员已在别处被修改或删除，未删除任何人员。列表将重新载入。");

@@ -38,6 +38,10 @@ bool RosterStore::openStore(const QString& fileName, const QString& password)
         sqlite3_close(db);
         return false;
     }
+    // SQLite waits for another connection's lock only when told to; without
+    // this, a write of another copy of the program makes every access here
+    // fail at once.
+    sqlite3_busy_timeout(db, kLockWaitMs);
     if (!password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {

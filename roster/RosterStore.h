@@ -15,6 +15,10 @@ class RecordSet;
 // No operation shows a message; every failure is a false result.
 class RosterStore {
 public:
+    // How long any access waits for another program's lock on the file
+    // (another copy of this program, the sqlcipher client) before it fails.
+    static constexpr int kLockWaitMs = 3000;
+
     RosterStore() = default;
     ~RosterStore();
     RosterStore(const RosterStore&) = delete;
@@ -22,7 +26,8 @@ public:
 
     // Opens an existing file (never creates one) keyed with the password;
     // an empty password opens a plain, unencrypted file. True only when the
-    // file can really be read with that key.
+    // file can really be read with that key. Every later access on the
+    // connection waits up to kLockWaitMs for a lock held elsewhere.
     bool openStore(const QString& fileName, const QString& password);
     // An empty, unencrypted database that lives in memory only: for
     // measuring the store against the same work without a file.
@@ -37,7 +42,10 @@ public:
     bool execute(const QString& command, const std::optional<QVariant>& bound = std::nullopt);
 
     // Writes that must be all or nothing go between these two; a failed
-    // commit rolls everything back.
+    // commit rolls everything back. The write lock is taken at the begin, so
+    // a transaction never has to turn a read lock into a write lock (which
+    // SQLite refuses at once, without waiting, when another connection is
+    // about to write).
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();

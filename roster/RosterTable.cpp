@@ -3,10 +3,11 @@
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 
-QVector<ListedPerson> listPersons(RecordSet& set)
+std::optional<QVector<ListedPerson>> listPersons(RecordSet& set)
 {
     QVector<ListedPerson> people;
-    set.openTable(kRosterTable);
+    if (!set.openTable(kRosterTable))
+        return std::nullopt;
     const int n = set.recordCount();
     people.reserve(qMax(n, 0));
     for (int i = 0; i < n; ++i) {
@@ -18,9 +19,34 @@ QVector<ListedPerson> listPersons(RecordSet& set)
     return people;
 }
 
-bool deletePerson(RosterStore& store, qint64 rowId)
+DeleteOutcome deleteListedPerson(RosterStore& store, const ListedPerson& listed)
 {
-    return store.execute(QStringLiteral("delete from 值班人员 where rowid = ?"), QVariant(rowId));
+    // Check and delete under one write lock, so that no other program can
+    // change the row in between.
+    if (!store.beginTransaction())
+        return DeleteOutcome::Failed;
+    // The stored row is read back the way the list read it, so that the
+    // texts compare as the user saw them (NULL as the empty text).
+    RecordSet stored;
+    stored.bind(&store);
+    if (!stored.openQuery(QStringLiteral("select 姓名, 职务, 性别 from 值班人员 where rowid = ?"),
+                          QVariant(listed.rowId))) {
+        store.rollbackTransaction();
+        return DeleteOutcome::Failed;
+    }
+    const bool samePerson = stored.recordCount() == 1
+        && Person{stored.fieldText(kNameField), stored.fieldText(kPostField), stored.fieldText(kGenderField)}
+            == listed.person;
+    stored.closeSet();
+    if (!samePerson) {
+        store.rollbackTransaction();
+        return DeleteOutcome::OutOfDate;
+    }
+    if (!store.execute(QStringLiteral("delete from 值班人员 where rowid = ?"), QVariant(listed.rowId))) {
+        store.rollbackTransaction();
+        return DeleteOutcome::Failed;
+    }
+    return store.commitTransaction() ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
 }
 
 bool deleteAll(RosterStore& store)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class RecordSet;
 class RosterStore;
 
@@ -30,8 +32,19 @@ inline const QString kStaffPost = QStringLiteral("值班人员");
 inline const QString kWoman = QStringLiteral("女");
 inline const QString kMan = QStringLiteral("男");
 
-// Every person, in stored order; nothing when the table cannot be read.
-QVector<ListedPerson> listPersons(RecordSet& set);
-// Deletes exactly the stored row of one listed person.
-bool deletePerson(RosterStore& store, qint64 rowId);
+// Every person, in stored order; nothing at all (not an empty list) when
+// the table cannot be read in full.
+std::optional<QVector<ListedPerson>> listPersons(RecordSet& set);
+
+enum class DeleteOutcome {
+    Deleted,
+    // The stored row is gone or holds someone else now: nothing was deleted.
+    OutOfDate,
+    // The store refused (locked for too long, write-protected, damaged).
+    Failed,
+};
+// Deletes the stored row of one listed person, but only while that row
+// still holds exactly that person: row ids are reused, so another program
+// may have put someone else there since the list was read.
+DeleteOutcome deleteListedPerson(RosterStore& store, const ListedPerson& listed);
 bool deleteAll(RosterStore& store);

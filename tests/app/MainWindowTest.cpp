@@ -7,6 +7,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -45,9 +46,12 @@ private slots:
     void controlsArePlacedAsDrawn();
     void gridIsLaidOutWithFourCentredColumns();
     void windowIsFixedWithCloseButtonOnly();
+    void dateBoxesTakeOnly1900To2099_data();
+    void dateBoxesTakeOnly1900To2099();
     void rosterListShowsTheStoreInOrder();
     void badRosterFileEndsWithTheMessageOnly_data();
     void badRosterFileEndsWithTheMessageOnly();
+    void damagedPageEndsWithTheMessageOnlyOrListsEveryone();
     void emptyRosterOpensNormally();
     void escapeClosesTheWindowWithoutAQuestion_data();
     void escapeClosesTheWindowWithoutAQuestion();
@@ -198,6 +202,46 @@ void MainWindowTest::windowIsFixedWithCloseButtonOnly()
     QCOMPARE(w->pos(), QPoint((screen.width() - 617) / 2, (screen.height() - 370) / 2));
 }
 
+void MainWindowTest::dateBoxesTakeOnly1900To2099_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typedYear");
+    QTest::addColumn<int>("year");
+    for (const char* box : {"日期框_开始", "日期框_结束"}) {
+        const QString b = QString::fromUtf8(box);
+        QTest::newRow(qPrintable(b + " 1900")) << b << "1900" << 1900;
+        QTest::newRow(qPrintable(b + " 2099")) << b << "2099" << 2099;
+        QTest::newRow(qPrintable(b + " 1899")) << b << "1899" << 0;
+        QTest::newRow(qPrintable(b + " 2100")) << b << "2100" << 0;
+        QTest::newRow(qPrintable(b + " 9999")) << b << "9999" << 0;
+        QTest::newRow(qPrintable(b + " 1752")) << b << "1752" << 0;
+    }
+}
+
+// A year typed over the year of the date: inside the range it is taken,
+// outside it is refused and the date stays what it was (year 0 here).
+void MainWindowTest::dateBoxesTakeOnly1900To2099()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typedYear);
+    QFETCH(int, year);
+    RosterFile file({kZhang});
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    auto* edit = w->findChild<QDateTimeEdit*>(box);
+    QCOMPARE(edit->minimumDate(), QDate(1900, 1, 1));
+    QCOMPARE(edit->maximumDate(), QDate(2099, 12, 31));
+    QCOMPARE(edit->calendarWidget()->minimumDate(), QDate(1900, 1, 1));
+    QCOMPARE(edit->calendarWidget()->maximumDate(), QDate(2099, 12, 31));
+    const QDate before = edit->date();
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, typedYear);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    w->按钮_排班->setFocus(); // leaving the box ends the editing
+    QCOMPARE(edit->date(), year ? QDate(year, before.month(), before.day()) : before);
+}
+
 void MainWindowTest::rosterListShowsTheStoreInOrder()
 {
     RosterFile file({kZhang, kLi, {QStringLiteral("王五"), QString(), QString()}});
@@ -227,6 +271,7 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly_data()
     QTest::newRow("missing") << "missing";
     QTest::newRow("wrong password") << "password";
     QTest::newRow("damaged") << "damaged";
+    QTest::newRow("no roster table") << "no table";
 }
 
 void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
@@ -237,6 +282,8 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
         QFile::remove(file.path());
     else if (damage == QLatin1String("password"))
         DatabasePassword::setForTests(QStringLiteral("kqt7.3"));
+    else if (damage == QLatin1String("no table"))
+        file.exec(QStringLiteral("DROP TABLE 值班人员; CREATE TABLE other (x TEXT)"));
     else {
         QFile f(file.path());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -250,6 +297,49 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
     // The grid and the end date were prepared before the file was tried.
     QCOMPARE(w.grid().columnCount(), 4);
     QCOMPARE(w.日期框_结束->date(), QDate(2016, 3, 3));
+}
+
+// A roster of 2,000 people with 16 bytes damaged in one page, for every
+// page in turn. A damage that leaves the schema readable but not the table
+// is still a file that cannot be opened: the message alone, no window, and
+// the file as it was. Otherwise (a page of the index) everyone is listed.
+void MainWindowTest::damagedPageEndsWithTheMessageOnlyOrListsEveryone()
+{
+    QList<Person> people;
+    QStringList everyone;
+    for (int i = 1; i <= 2000; ++i) {
+        people << Person{QStringLiteral("人%1").arg(i), i % 5 ? kStaffPost : kLeaderPost, i % 3 ? kMan : kWoman};
+        everyone << people.last().姓名;
+    }
+    RosterFile file(people);
+    const QByteArray good = file.bytes();
+    const int pages = file.pageCount();
+    int refused = 0;
+    for (int page = 1; page <= pages; ++page) {
+        {
+            QFile f(file.path());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(good) == good.size());
+        }
+        file.damagePage(page);
+        const QByteArray damaged = file.bytes();
+        ScriptedMessages messages;
+        MainWindow w(file.path());
+        if (w.onMainWindowCreated()) {
+            QVERIFY(messages.shown.isEmpty());
+            QCOMPARE(column(w.超级列表框1, 0), everyone);
+        } else {
+            ++refused;
+            QCOMPARE(messages.shown,
+                     QList<ShownMessage>({{QStringLiteral("载入人员表失败！"), kButtonsOk, QStringLiteral("信息：")}}));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.rosterCount(), 0);
+        }
+        QVERIFY2(file.bytes() == damaged, qPrintable(QStringLiteral("page %1 was written").arg(page)));
+        QVERIFY(!QFile::exists(file.path() + QStringLiteral("-journal")));
+    }
+    qInfo("%d of %d damaged pages refused", refused, pages);
+    // The table takes most pages of such a file; each of them is refused.
+    QVERIFY2(refused > pages / 2, qPrintable(QStringLiteral("%1 of %2 pages refused").arg(refused).arg(pages)));
 }
 
 void MainWindowTest::emptyRosterOpensNormally()

@@ -3,7 +3,7 @@
 # roster file only the box "载入人员表失败！" appears and, once it is
 # answered, the process ends with code 0 without ever showing the main
 # window; with a roster file the main window appears, and Esc ends the
-# process with code 0.
+# process with code 0; with that file's table damaged, the box alone again.
 #   program-end-to-end.sh PROGRAM MAKE_ROSTER_FILE
 # Skips (77) where Xvfb or xdotool is missing.
 set -u
@@ -101,6 +101,30 @@ else
     echo "FAIL: the main window did not appear"; failed=1
     echo "program output:"; cat "$work/second.log"
 fi
+app_pid=""
+
+# The same file with its table's page damaged (page 2: the table comes first
+# in a new file), schema intact: only the box again, code 0, and the file
+# exactly as it was.
+page_size=1024
+[ $(( $(stat -c %s "$work/值班人员.db") % page_size )) -eq 0 ] || { echo "FAIL: unexpected page size"; failed=1; }
+printf 'ZZZZZZZZZZZZZZZZ' | dd of="$work/值班人员.db" bs=1 seek=$((page_size + page_size / 2)) conv=notrunc 2>/dev/null
+cp "$work/值班人员.db" "$work/damaged.db"
+"$work/duty-roster" >"$work/third.log" 2>&1 &
+app_pid=$!
+if box="$(wait_for_window "信息：")"; then
+    if xdotool search --name "^值班周安排表\$" >/dev/null 2>&1; then
+        echo "FAIL: the main window appeared for a damaged roster file"; failed=1
+    fi
+    press_until_exit "$box" Return
+    [ "$code" = 0 ] || { echo "FAIL: damaged roster file ended with '$code'"; failed=1; }
+    cmp -s "$work/值班人员.db" "$work/damaged.db" || { echo "FAIL: the damaged roster file was changed"; failed=1; }
+else
+    echo "FAIL: no message box for a damaged roster file"; failed=1
+    echo "windows:"; xdotool search --name . getwindowname %@ 2>/dev/null
+    echo "program output:"; cat "$work/third.log"
+fi
+kill "$app_pid" 2>/dev/null
 app_pid=""
 
 [ $failed -eq 0 ] && echo "program end to end: passed"

@@ -33,7 +33,7 @@ class RosterStoreTest : public QObject {
 private slots:
     void opensOnlyAGoodFileWithItsKey_data();
     void opensOnlyAGoodFileWithItsKey();
-    void opensAFileWithoutTheTableThatListsNothing();
+    void aFileWithoutTheTableOpensButCannotBeListed();
     void opensAPlainFileWithAnEmptyPassword();
 
     void countIsExactBeforeTheFirstRow();
@@ -107,7 +107,7 @@ void RosterStoreTest::opensOnlyAGoodFileWithItsKey()
         QVERIFY2(!QFile::exists(file.path()), "the store must never create the file");
 }
 
-void RosterStoreTest::opensAFileWithoutTheTableThatListsNothing()
+void RosterStoreTest::aFileWithoutTheTableOpensButCannotBeListed()
 {
     RosterFile file;
     file.exec(QStringLiteral("DROP TABLE 值班人员; CREATE TABLE other (x TEXT)"));
@@ -115,7 +115,7 @@ void RosterStoreTest::opensAFileWithoutTheTableThatListsNothing()
     QVERIFY(roster.open(file));
     RosterStore& store = roster.store;
     RecordSet& set = roster.mainSet;
-    QVERIFY(listPersons(set).isEmpty());
+    QVERIFY(!listPersons(set));
     QVERIFY(!set.openTable(kRosterTable));
     QCOMPARE(set.recordCount(), -1);
     QVERIFY(!deleteAll(store));
@@ -138,7 +138,7 @@ void RosterStoreTest::countIsExactBeforeTheFirstRow()
     RecordSet& set = roster.mainSet;
     QVERIFY(set.openTable(kRosterTable));
     QCOMPARE(set.recordCount(), 5);
-    QCOMPARE(listPersons(set).size(), 5);
+    QCOMPARE(listPersons(set).value().size(), 5);
 }
 
 // The advance rule of the rotations (next, and the first again once past
@@ -240,7 +240,7 @@ void RosterStoreTest::emptyTextIsStoredAsNullAndNullReadsEmpty()
     QVERIFY(set.saveRow());
     set.closeSet();
     QCOMPARE(file.rows(), QList<Person>({{QStringLiteral("  "), "<NULL>", "<NULL>"}}));
-    QCOMPARE(listPersons(set).value(0).person, Person({QStringLiteral("  "), "", ""}));
+    QCOMPARE(listPersons(set).value().value(0).person, Person({QStringLiteral("  "), "", ""}));
 }
 
 void RosterStoreTest::pendingRowIsSavedByTheNextAddRow()
@@ -361,7 +361,7 @@ void RosterStoreTest::listsInStoredOrderTiedToStoredRows()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     RecordSet& set = roster.mainSet;
-    const QVector<ListedPerson> people = listPersons(set);
+    const QVector<ListedPerson> people = listPersons(set).value();
     QCOMPARE(names(people), QStringList({"陈", "安娜", "波"}));
     QCOMPARE(people[1].person, kAnna);
     QVERIFY(people[0].rowId < people[1].rowId && people[1].rowId < people[2].rowId);
@@ -376,8 +376,8 @@ void RosterStoreTest::deletesExactlyOnePersonOfASharedName()
     QVERIFY(roster.open(file));
     RosterStore& store = roster.store;
     RecordSet& set = roster.mainSet;
-    const QVector<ListedPerson> people = listPersons(set);
-    QVERIFY(deletePerson(store, people[2].rowId));
+    const QVector<ListedPerson> people = listPersons(set).value();
+    QCOMPARE(deleteListedPerson(store, people[2]), DeleteOutcome::Deleted);
     QCOMPARE(file.rows(), QList<Person>({kAnna, kBo}));
 }
 
@@ -401,9 +401,9 @@ void RosterStoreTest::writeProtectedFileOpensButWritesFail()
     QVERIFY(roster.open(file));
     RosterStore& store = roster.store;
     RecordSet& set = roster.mainSet;
-    const QVector<ListedPerson> people = listPersons(set);
+    const QVector<ListedPerson> people = listPersons(set).value();
     QCOMPARE(people.size(), 2);
-    QVERIFY(!deletePerson(store, people[0].rowId));
+    QCOMPARE(deleteListedPerson(store, people[0]), DeleteOutcome::Failed);
     QVERIFY(!deleteAll(store));
     QVERIFY(set.openTable(kRosterTable));
     QVERIFY(set.addRow());

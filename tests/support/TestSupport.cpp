@@ -3,7 +3,13 @@
 #include "roster/NewRosterFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -110,6 +116,110 @@ void RosterFile::exec(const QString& sql) const
 void RosterFile::writeProtect() const
 {
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+QString RosterFile::integrityCheck() const
+{
+    sqlite3* db = openKeyed(path_, password_);
+    sqlite3_stmt* stmt = nullptr;
+    QStringList lines;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    } else {
+        lines << QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return lines.join(QLatin1Char('\n'));
+}
+
+int RosterFile::pageCount() const
+{
+    sqlite3* db = openKeyed(path_, password_);
+    sqlite3_stmt* stmt = nullptr;
+    int pages = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        pages = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (pages < 1 || QFileInfo(path_).size() % pages != 0)
+        qFatal("cannot count the pages of the test roster");
+    return pages;
+}
+
+void RosterFile::damagePage(int page) const
+{
+    QFile f(path_);
+    const qint64 pageSize = f.size() / pageCount();
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize + pageSize / 2)
+        || f.write(QByteArray(16, char(0x5a))) != 16)
+        qFatal("cannot damage the test roster");
+}
+
+QByteArray RosterFile::bytes() const
+{
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the test roster");
+    return f.readAll();
+}
+
+struct HeldLock::Holder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<std::chrono::steady_clock::time_point> releaseAt;
+    std::thread thread;
+};
+
+HeldLock::HeldLock(const RosterFile& file)
+    : holder_(std::make_unique<Holder>())
+{
+    std::promise<bool> held;
+    std::future<bool> isHeld = held.get_future();
+    Holder* h = holder_.get();
+    h->thread = std::thread([h, held = std::move(held), path = file.path(), password = file.password()]() mutable {
+        sqlite3* db = openKeyed(path, password);
+        const bool locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        held.set_value(locked);
+        if (locked) {
+            std::unique_lock lock(h->mutex);
+            for (;;) {
+                if (!h->releaseAt)
+                    h->changed.wait(lock);
+                else if (std::chrono::steady_clock::now() >= *h->releaseAt)
+                    break;
+                else
+                    h->changed.wait_until(lock, *h->releaseAt);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    if (!isHeld.get())
+        qFatal("cannot lock the test roster");
+}
+
+HeldLock::~HeldLock()
+{
+    release();
+}
+
+void HeldLock::releaseAfter(std::chrono::milliseconds delay)
+{
+    {
+        const std::lock_guard lock(holder_->mutex);
+        holder_->releaseAt = std::chrono::steady_clock::now() + delay;
+    }
+    holder_->changed.notify_all();
+}
+
+void HeldLock::release()
+{
+    if (!holder_->thread.joinable())
+        return;
+    releaseAfter(std::chrono::milliseconds(0));
+    holder_->thread.join();
 }
 
 bool OpenedRoster::open(const RosterFile& file)

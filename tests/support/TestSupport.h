@@ -9,7 +9,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <initializer_list>
+#include <memory>
 
 // The password the test roster files are keyed with.
 inline const QString kTestPassword = QStringLiteral("test-key.1");
@@ -32,11 +34,35 @@ public:
     void exec(const QString& sql) const;
     // Makes the file read-only for the program; see RosterFile.cpp on root.
     void writeProtect() const;
+    // What PRAGMA integrity_check says of the file: "ok" when it is sound.
+    QString integrityCheck() const;
+    // Pages of the file, as SQLite counts them (the first is page 1).
+    int pageCount() const;
+    // Overwrites 16 bytes inside one page, as a failing disk would.
+    void damagePage(int page) const;
+    QByteArray bytes() const;
 
 private:
     QTemporaryDir dir_;
     QString path_;
     QString password_;
+};
+
+// Another program holding the write lock of a roster file (BEGIN EXCLUSIVE,
+// as in the sqlcipher client): a connection of its own on a thread of its
+// own. The constructor returns once the lock is held.
+class HeldLock {
+public:
+    explicit HeldLock(const RosterFile& file);
+    ~HeldLock(); // releases, if not done before
+    // Commits after the given time, counted from now, without waiting here.
+    void releaseAfter(std::chrono::milliseconds delay);
+    // Commits now and returns once the lock is free.
+    void release();
+
+private:
+    struct Holder;
+    std::unique_ptr<Holder> holder_;
 };
 
 // The connection to a roster file with the main window's three record sets

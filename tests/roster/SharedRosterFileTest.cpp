@@ -1,0 +1,366 @@
+// The roster file shared with other programs, on real files: a write lock
+// held elsewhere for less and for longer than the store waits, two programs
+// adding at once, a listed person whose stored row changed elsewhere, and a
+// refresh that cannot read the store. Every case checks the file afterwards
+// and what the list shows.
+
+#include "app/MainWindow.h"
+#include "roster/AddPersonDialog.h"
+#include "roster/RosterImport.h"
+#include "tests/roster/FakeWorkbookDatabase.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const Person kZhang{QStringLiteral("张三"), kStaffPost, kMan};
+const Person kLi{QStringLiteral("李四"), kLeaderPost, kWoman};
+const Person kWang{QStringLiteral("王五"), kStaffPost, kMan};
+
+const QString kClearQuestion = QStringLiteral("这将删除所有记录，并且不能恢复，是否确定删除");
+const QString kRefreshFailed = QStringLiteral("读取人员表失败！列表未能刷新，仍显示上次读取的人员。");
+const QString kOutOfDate = QStringLiteral("人员列表已过期！所选人员已在别处被修改或删除，未删除任何人员。列表将重新载入。");
+
+// Well inside the store's wait, and long enough that the action surely
+// meets the lock.
+constexpr auto kShortHold = 1000ms;
+
+QStringList listed(const QTableWidget* list, int c = 0)
+{
+    QStringList texts;
+    for (int r = 0; r < list->rowCount(); ++r)
+        texts << (list->item(r, c) ? list->item(r, c)->text() : QString());
+    return texts;
+}
+
+QStringList names(const QList<Person>& people)
+{
+    QStringList result;
+    for (const Person& p : people)
+        result << p.姓名;
+    return result;
+}
+
+void selectRow(MainWindow& w, int row)
+{
+    QTableWidget* list = w.超级列表框1;
+    const QRect cell = list->visualItemRect(list->item(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Adds 王五 through the real add dialog: name typed, then "确定".
+void addThroughTheDialog(MainWindow& w)
+{
+    QTimer::singleShot(0, &w, [] {
+        auto* dialog = qobject_cast<AddPersonDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // Chinese text arrives from the input method.
+        dialog->编辑框_姓名->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(kWang.姓名);
+        QApplication::sendEvent(dialog->编辑框_姓名, &commit);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(w.按钮_添加, Qt::LeftButton);
+}
+
+// Imports 王五 from a sheet in memory into the window's store.
+void importIntoTheWindow(MainWindow& w)
+{
+    FakeWorkbookDatabase sheet({{SheetValue::ofText(kWang.姓名), SheetValue::ofText(kWang.职务),
+                                 SheetValue::ofText(kWang.性别)}});
+    CommonDialog dialog;
+    FileDialogHook::setResponder([](const FileDialogRequest&) { return QStringLiteral("/data/人员.xls"); });
+    RosterImport(dialog, sheet, w.数据库连接, w.记录集_主, [&w] { w.refreshRoster(); }).onImportClicked();
+    FileDialogHook::clear();
+}
+
+} // namespace
+
+class SharedRosterFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { useTestSeams(); }
+    void cleanup() { resetTestSeams(); }
+
+    void actionsWaitForALockHeldElsewhere_data();
+    void actionsWaitForALockHeldElsewhere();
+    void twoProgramsAddingAtOnceStoreEveryone();
+    void deleteTakesOnlyTheListedPerson_data();
+    void deleteTakesOnlyTheListedPerson();
+    void failedRefreshKeepsTheList_data();
+    void failedRefreshKeepsTheList();
+};
+
+void SharedRosterFileTest::actionsWaitForALockHeldElsewhere_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("heldLonger");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList before{"张三", "李四"};
+    const QStringList added{"张三", "李四", "王五"};
+    QTest::newRow("start-up, short lock") << "start-up" << false << QStringList() << before;
+    QTest::newRow("add, short lock") << "add" << false << QStringList() << added;
+    QTest::newRow("delete, short lock") << "delete" << false << QStringList() << QStringList({"张三"});
+    QTest::newRow("clear, short lock") << "clear" << false << QStringList({kClearQuestion}) << QStringList();
+    QTest::newRow("import, short lock") << "import" << false << QStringList({"导入结束！"}) << added;
+    QTest::newRow("start-up, long lock") << "start-up" << true << QStringList({"载入人员表失败！"}) << before;
+    QTest::newRow("add, long lock") << "add" << true << QStringList({"添加值班人员失败！"}) << before;
+    QTest::newRow("delete, long lock") << "delete" << true << QStringList({"删除失败！"}) << before;
+    QTest::newRow("clear, long lock") << "clear" << true << QStringList({kClearQuestion, "删除失败！"}) << before;
+    QTest::newRow("import, long lock") << "import" << true << QStringList({"导入失败！"}) << before;
+}
+
+// Another program holds the write lock (BEGIN EXCLUSIVE) while the user
+// acts. Released within the store's wait, the action goes through without a
+// word; held longer, the action fails with its own message after the wait,
+// and neither file nor list loses anyone.
+void SharedRosterFileTest::actionsWaitForALockHeldElsewhere()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, heldLonger);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, stored);
+    RosterFile file({kZhang, kLi});
+    ScriptedMessages shown({kResultYes});
+    std::unique_ptr<MainWindow> w;
+    if (action != QLatin1String("start-up")) {
+        w = startMainWindow(file);
+        QVERIFY(w);
+    }
+
+    HeldLock lock(file);
+    QElapsedTimer sinceLocked;
+    sinceLocked.start();
+    if (!heldLonger)
+        lock.releaseAfter(kShortHold);
+    QElapsedTimer acting;
+    acting.start();
+    bool opened = true;
+    if (action == QLatin1String("start-up")) {
+        w = std::make_unique<MainWindow>(file.path());
+        opened = w->onMainWindowCreated();
+    } else if (action == QLatin1String("add")) {
+        addThroughTheDialog(*w);
+    } else if (action == QLatin1String("delete")) {
+        selectRow(*w, 1);
+        QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+    } else if (action == QLatin1String("clear")) {
+        QTest::mouseClick(w->按钮_清空, Qt::LeftButton);
+    } else {
+        importIntoTheWindow(*w);
+    }
+    const qint64 actedMs = acting.elapsed();
+    const qint64 lockedMs = sinceLocked.elapsed();
+    lock.release();
+
+    QCOMPARE(shown.texts(), messages);
+    for (const ShownMessage& m : std::as_const(shown.shown))
+        QCOMPARE(m.caption, m.text == kClearQuestion ? QStringLiteral("删除确认") : QStringLiteral("信息："));
+    QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
+    QCOMPARE(names(file.rows()), stored);
+    if (heldLonger) {
+        QVERIFY2(actedMs >= RosterStore::kLockWaitMs, qPrintable(QString::number(actedMs)));
+        QCOMPARE(opened, action != QLatin1String("start-up"));
+        if (opened)
+            QCOMPARE(listed(w->超级列表框1), QStringList({"张三", "李四"}));
+    } else {
+        // The action could not end before the other program let go.
+        QVERIFY2(lockedMs >= qint64(kShortHold.count()), qPrintable(QString::number(lockedMs)));
+        QVERIFY(opened);
+        QCOMPARE(listed(w->超级列表框1), stored);
+    }
+}
+
+// Two programs (real processes) append 300 people each at the same time,
+// one by one as the add dialog does, while this one starts again and again
+// on the same file. Every person is stored once, no add fails, and every
+// start opens with a list the store really held.
+void SharedRosterFileTest::twoProgramsAddingAtOnceStoreEveryone()
+{
+    constexpr int kEach = 300;
+    const QStringList prefixes{QStringLiteral("甲"), QStringLiteral("乙")};
+    RosterFile file;
+    QList<QProcess*> writers;
+    for (const QString& prefix : prefixes) {
+        auto* p = new QProcess(this);
+        p->start(QStringLiteral(ROSTER_WRITER), {file.path(), prefix, QString::number(kEach)});
+        writers << p;
+    }
+    for (QProcess* p : std::as_const(writers)) {
+        QVERIFY2(p->waitForStarted(30000), qPrintable(p->errorString()));
+        while (!p->canReadLine())
+            QVERIFY2(p->waitForReadyRead(30000), "a writer did not get ready");
+        QCOMPARE(p->readLine(), QByteArray("ready\n"));
+    }
+    for (QProcess* p : std::as_const(writers)) {
+        p->write("go\n");
+        QVERIFY(p->waitForBytesWritten(30000));
+    }
+
+    ScriptedMessages shown;
+    int starts = 0;
+    const auto writing = [&] {
+        QCoreApplication::processEvents();
+        return std::any_of(writers.begin(), writers.end(),
+                           [](QProcess* p) { return p->state() != QProcess::NotRunning; });
+    };
+    do {
+        MainWindow w(file.path());
+        QVERIFY2(w.onMainWindowCreated(), "a start during the writes failed");
+        // Each program's people appear in the order it added them, and
+        // only whole rows appear.
+        for (const QString& prefix : prefixes) {
+            QStringList expected, seen;
+            for (const QString& name : listed(w.超级列表框1))
+                if (name.startsWith(prefix))
+                    seen << name;
+            for (int i = 1; i <= seen.size(); ++i)
+                expected << prefix + QString::number(i);
+            QCOMPARE(seen, expected);
+        }
+        ++starts;
+    } while (writing());
+    QVERIFY(shown.shown.isEmpty());
+
+    for (QProcess* p : std::as_const(writers)) {
+        if (p->state() != QProcess::NotRunning)
+            QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->readAllStandardError(), QByteArray());
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
+    const QList<Person> rows = file.rows();
+    QCOMPARE(rows.size(), 2 * kEach);
+    for (const QString& prefix : prefixes) {
+        QStringList expected, stored;
+        for (int i = 1; i <= kEach; ++i)
+            expected << prefix + QString::number(i);
+        for (const Person& p : rows)
+            if (p.姓名.startsWith(prefix))
+                stored << p.姓名;
+        QCOMPARE(stored, expected);
+    }
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    QCOMPARE(w->rosterCount(), 2 * kEach);
+    qInfo("%d starts while the two programs wrote", starts);
+}
+
+void SharedRosterFileTest::deleteTakesOnlyTheListedPerson_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QStringList>("storedAfter");
+    const QStringList eight{"人1", "人2", "人3", "人4", "人5", "人6", "人7", "人8"};
+    QTest::newRow("unchanged, with an empty field") << "" << true << eight;
+    QTest::newRow("deleted, its row id taken by Q")
+        << "DELETE FROM 值班人员 WHERE 姓名 = '人9'; INSERT INTO 值班人员 VALUES ('Q', '值班人员', '男')" << false
+        << eight + QStringList{"Q"};
+    QTest::newRow("deleted") << "DELETE FROM 值班人员 WHERE 姓名 = '人9'" << false << eight;
+    QTest::newRow("renamed") << "UPDATE 值班人员 SET 姓名 = '人九' WHERE 姓名 = '人9'" << false
+                             << eight + QStringList{"人九"};
+    QTest::newRow("other post") << "UPDATE 值班人员 SET 职务 = '值班领导' WHERE 姓名 = '人9'" << false
+                                << eight + QStringList{"人9"};
+    QTest::newRow("gender given") << "UPDATE 值班人员 SET 性别 = '女' WHERE 姓名 = '人9'" << false
+                                  << eight + QStringList{"人9"};
+}
+
+// The list shows 人1 … 人9 (人9 last, without a gender); elsewhere 人9's
+// row changes before "删除" on 人9. Only the unchanged row is deleted;
+// otherwise nothing is, the user is told, and the list shows the store.
+void SharedRosterFileTest::deleteTakesOnlyTheListedPerson()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, deleted);
+    QFETCH(QStringList, storedAfter);
+    QList<Person> people;
+    for (int i = 1; i <= 8; ++i)
+        people << Person{QStringLiteral("人%1").arg(i), kStaffPost, kMan};
+    people << Person{QStringLiteral("人9"), kStaffPost, QString()};
+    RosterFile file(people);
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    QCOMPARE(w->rosterCount(), 9);
+    OpenedRoster other;
+    QVERIFY(other.open(file));
+    const qint64 listedRowId = listPersons(other.mainSet).value().last().rowId;
+    if (!elsewhere.isEmpty())
+        file.exec(elsewhere);
+    if (elsewhere.contains(QLatin1String("'Q'")))
+        QCOMPARE(listPersons(other.mainSet).value().last().rowId, listedRowId); // the row id was reused
+
+    selectRow(*w, 8);
+    QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+
+    QCOMPARE(shown.texts(), deleted ? QStringList() : QStringList({kOutOfDate}));
+    QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
+    QCOMPARE(names(file.rows()), storedAfter);
+    QCOMPARE(listed(w->超级列表框1), storedAfter);
+    if (!deleted && elsewhere.contains(QLatin1String("职务")))
+        QCOMPARE(listed(w->超级列表框1, 1).last(), kLeaderPost);
+}
+
+void SharedRosterFileTest::failedRefreshKeepsTheList_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("locked longer than the wait") << "lock";
+    QTest::newRow("table dropped elsewhere") << "drop";
+}
+
+// The list shows 张三 and 李四; elsewhere 王五 is added, then the store
+// cannot be read. The refresh keeps the list as it was and says so.
+void SharedRosterFileTest::failedRefreshKeepsTheList()
+{
+    QFETCH(QString, failure);
+    RosterFile file({kZhang, kLi});
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    selectRow(*w, 1);
+    file.append({kWang});
+    std::optional<HeldLock> lock;
+    if (failure == QLatin1String("lock"))
+        lock.emplace(file);
+    else
+        file.exec(QStringLiteral("DROP TABLE 值班人员"));
+
+    w->refreshRoster();
+
+    QCOMPARE(shown.shown, QList<ShownMessage>({{kRefreshFailed, kButtonsOk, QStringLiteral("信息：")}}));
+    QCOMPARE(listed(w->超级列表框1), QStringList({"张三", "李四"}));
+    QCOMPARE(listed(w->超级列表框1, 1), QStringList({kStaffPost, kLeaderPost}));
+    QCOMPARE(w->rosterCount(), 2);
+    const QList<QTableWidgetItem*> selected = w->超级列表框1->selectedItems();
+    QVERIFY(selected.size() == 1 && selected[0]->row() == 1);
+    lock.reset();
+    QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
+    if (failure == QLatin1String("lock")) {
+        QCOMPARE(names(file.rows()), QStringList({"张三", "李四", "王五"}));
+        w->refreshRoster();
+        QCOMPARE(listed(w->超级列表框1), QStringList({"张三", "李四", "王五"}));
+        QCOMPARE(shown.shown.size(), 1);
+    }
+}
+
+QTEST_MAIN(SharedRosterFileTest)
+#include "SharedRosterFileTest.moc"
