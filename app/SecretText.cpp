@@ -8,7 +8,6 @@ SecretText SecretText::takeUtf8(QByteArray& bytes)
 {
     QString decoded = QString::fromUtf8(bytes);
     wipeMemory(bytes.data(), size_t(bytes.size()));
-    bytes.clear();
     SecretText secret = copyOf(decoded);
     // The decoded string is ours alone, so data() does not detach.
     wipeMemory(decoded.data(), size_t(decoded.size()) * sizeof(QChar));

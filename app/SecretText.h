@@ -11,8 +11,8 @@
 class SecretText {
 public:
     SecretText() = default;
-    // Takes UTF-8 bytes and zeroes them; the caller's array must be its
-    // only owner, or a detached copy would escape the wipe.
+    // Takes UTF-8 bytes and zeroes them in place; the caller's array must
+    // be their only owner, or a detached copy would escape the wipe.
     static SecretText takeUtf8(QByteArray& bytes);
     // For texts that are no secret to begin with (the built-in default) or
     // that tests give.

@@ -11,6 +11,7 @@ qtkeychain-qt6-dev
 libreoffice-dev libreoffice-calc
 fonts-wqy-zenhei
 xvfb xdotool
+dbus-daemon python3-dbus python3-gi
 "
 
 missing=""
