@@ -11,6 +11,7 @@ std::optional<QString>& injected()
     return password;
 }
 
+const QString kWaitCaption = QStringLiteral("等待密钥环");
 const QString kWaitingText = QStringLiteral("正在等待密钥环应答……");
 const QString kUnlockText = QStringLiteral("请在密钥环的对话框中解锁，正在等待……");
 }
@@ -76,7 +77,7 @@ DatabasePassword::Lookup DatabasePassword::read()
                                {kAnswerBoundMs, kUnlockPromptBoundMs});
 
     QProgressDialog waitBox(kWaitingText, QStringLiteral("取消"), 0, 0);
-    waitBox.setWindowTitle(QStringLiteral("信息："));
+    waitBox.setWindowTitle(kWaitCaption);
     waitBox.setAutoClose(false);
     waitBox.setAutoReset(false);
     waitBox.reset(); // stops the box's own timer: ours shows it

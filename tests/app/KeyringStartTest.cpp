@@ -182,7 +182,7 @@ void KeyringStartTest::cancellingTheWaitEndsTheStartQuietly()
             auto* box = qobject_cast<QProgressDialog*>(top);
             if (!box || !box->isVisible())
                 continue;
-            QCOMPARE(box->windowTitle(), kDefaultCaption);
+            QCOMPARE(box->windowTitle(), QStringLiteral("等待密钥环"));
             sawUnlockText = box->labelText().contains(QStringLiteral("解锁"));
             if (auto* cancel = box->findChild<QAbstractButton*>()) {
                 QCOMPARE(cancel->text(), QStringLiteral("取消"));
