@@ -39,9 +39,9 @@ struct Lookup {
 
 QString defaultPassword();
 
-// The attributes the program's password is stored under, as QtKeychain
-// and `secret-tool store ... user database-password server duty-roster
-// type plaintext` write them.
+// The attributes the program's password is stored under, as the password
+// tool, QtKeychain (the tool's earlier self) and `secret-tool store ...
+// user database-password server duty-roster type plaintext` write them.
 QMap<QString, QString> storedAttributes();
 
 // What the answer of the secret store means for the program.

@@ -62,6 +62,8 @@ private slots:
     void policyOfTheStoresAnswers_data();
     void policyOfTheStoresAnswers();
 
+    void passwordToolStoresWhatTheStartReads();
+
     void keyingWipesThePassword_data();
     void keyingWipesThePassword();
     void takingBytesZeroesThem();
@@ -243,6 +245,39 @@ void KeyringStartTest::policyOfTheStoresAnswers()
     QFETCH(QString, message);
     QCOMPARE(DatabasePassword::outcomeOf(result), outcome);
     QCOMPARE(DatabasePassword::failureMessage(outcome), message);
+}
+
+// The password tool writes where the start-up looks, and removing the
+// password brings the default back.
+void KeyringStartTest::passwordToolStoresWhatTheStartReads()
+{
+    FakeSecretService store(*bus_, QStringLiteral("writable"), QString());
+    QVERIFY2(store.isReady(), qPrintable(store.error()));
+    const auto runTool = [this](const QByteArray& input) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_->address());
+        tool.setProcessEnvironment(env);
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/set-database-password"), QStringList());
+        tool.write(input);
+        tool.closeWriteChannel();
+        const bool ended = tool.waitForFinished(60000);
+        if (!ended || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            qWarning("%s", tool.readAllStandardError().constData());
+        return ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    };
+
+    QVERIFY(runTool(QStringLiteral("neues 密码 1\n").toUtf8()));
+    DatabasePassword::Lookup lookup = DatabasePassword::read();
+    QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Stored);
+    QCOMPARE(lookup.password.view(), QStringLiteral("neues 密码 1"));
+
+    QVERIFY(runTool("\n"));
+    lookup = DatabasePassword::read();
+    QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Default);
+    QCOMPARE(lookup.password.view(), DatabasePassword::defaultPassword());
+    QVERIFY(store.calls().contains(QStringLiteral("CreateItem")));
+    QVERIFY(store.calls().contains(QStringLiteral("Delete")));
 }
 
 // The buffer handed to the store is zeroed once the file is keyed, whether

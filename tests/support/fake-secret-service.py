@@ -16,6 +16,7 @@
 #   prompt-never  the item is locked; the prompt stays up until dismissed
 #   denied        reading the secret is refused
 #   never         owns the name but never answers anything
+#   writable      nothing is stored at first; items can be created and deleted
 import sys
 
 import dbus
@@ -29,12 +30,16 @@ SERVICE = "org.freedesktop.Secret.Service"
 ITEM = "org.freedesktop.Secret.Item"
 PROMPT = "org.freedesktop.Secret.Prompt"
 SESSION = "org.freedesktop.Secret.Session"
+COLLECTION = "org.freedesktop.Secret.Collection"
+COLLECTION_PATH = "/org/freedesktop/secrets/collection/login"
 ITEM_PATH = "/org/freedesktop/secrets/collection/login/1"
 PROMPT_PATH = "/org/freedesktop/secrets/prompt/1"
 SESSION_PATH = "/org/freedesktop/secrets/session/1"
 WANTED = {"user": "database-password", "server": "duty-roster", "type": "plaintext"}
 
 unlocked = behaviour not in ("unlock-5s", "dismiss", "prompt-never")
+# The one item: its attributes and secret, or None while nothing is stored.
+stored = None if behaviour in ("empty", "writable") else (WANTED, secret)
 
 
 def log(*words):
@@ -67,7 +72,7 @@ class Service(dbus.service.Object):
     @dbus.service.method(SERVICE, in_signature="a{ss}", out_signature="aoao", async_callbacks=("ok", "fail"))
     def SearchItems(self, attributes, ok, fail):
         log("SearchItems", sorted(attributes.items()))
-        found = behaviour != "empty" and dict(attributes) == WANTED
+        found = stored is not None and all(stored[0].get(k) == v for k, v in attributes.items())
         items = dbus.Array([dbus.ObjectPath(ITEM_PATH)] if found else [], signature="o")
         none = dbus.Array([], signature="o")
         answer = (lambda: ok(items, none)) if unlocked else (lambda: ok(none, items))
@@ -75,6 +80,11 @@ class Service(dbus.service.Object):
             later(5000, answer)
         else:
             answer()
+
+    @dbus.service.method(SERVICE, in_signature="s", out_signature="o")
+    def ReadAlias(self, name):
+        log("ReadAlias", name)
+        return dbus.ObjectPath(COLLECTION_PATH if name == "default" else "/")
 
     @dbus.service.method(SERVICE, in_signature="ao", out_signature="aoo")
     def Unlock(self, objects):
@@ -116,7 +126,26 @@ class Item(dbus.service.Object):
             raise error("org.freedesktop.DBus.Error.AccessDenied", "not for you")
         if not unlocked:
             raise error("org.freedesktop.Secret.Error.IsLocked", "locked")
-        return (dbus.ObjectPath(session), dbus.ByteArray(b""), dbus.ByteArray(secret), "text/plain")
+        if stored is None:
+            raise error("org.freedesktop.DBus.Error.UnknownObject", "no such item")
+        return (dbus.ObjectPath(session), dbus.ByteArray(b""), dbus.ByteArray(stored[1]), "text/plain")
+
+    @dbus.service.method(ITEM, in_signature="", out_signature="o")
+    def Delete(self):
+        global stored
+        log("Delete")
+        stored = None
+        return dbus.ObjectPath("/")
+
+
+class Collection(dbus.service.Object):
+    @dbus.service.method(COLLECTION, in_signature="a{sv}(oayays)b", out_signature="oo")
+    def CreateItem(self, properties, value, replace):
+        global stored
+        attributes = dict(properties["org.freedesktop.Secret.Item.Attributes"])
+        log("CreateItem", sorted(attributes.items()), bool(replace))
+        stored = ({str(k): str(v) for k, v in attributes.items()}, bytes(value[2]))
+        return (dbus.ObjectPath(ITEM_PATH), dbus.ObjectPath("/"))
 
 
 class Session(dbus.service.Object):
@@ -128,7 +157,7 @@ class Session(dbus.service.Object):
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 objects = [Service(bus, "/org/freedesktop/secrets"), Prompt(bus, PROMPT_PATH), Item(bus, ITEM_PATH),
-           Session(bus, SESSION_PATH)]
+           Collection(bus, COLLECTION_PATH), Session(bus, SESSION_PATH)]
 name = dbus.service.BusName("org.freedesktop.secrets", bus, do_not_queue=True)
 print("ready", flush=True)
 GLib.MainLoop().run()
