@@ -4,6 +4,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 std::optional<QString>& injected()
 {
@@ -76,17 +78,25 @@ DatabasePassword::Lookup DatabasePassword::read()
     SecretServiceLookup lookup(QDBusConnection::sessionBus(), storedAttributes(),
                                {kAnswerBoundMs, kUnlockPromptBoundMs});
 
-    QProgressDialog waitBox(kWaitingText, QStringLiteral("取消"), 0, 0);
-    waitBox.setWindowTitle(kWaitCaption);
-    waitBox.setAutoClose(false);
-    waitBox.setAutoReset(false);
-    waitBox.reset(); // stops the box's own timer: ours shows it
+    // The box is made only when the wait lasts: most starts never need it.
+    std::unique_ptr<QProgressDialog> waitBox;
+    bool prompting = false;
     QTimer showTimer;
     showTimer.setSingleShot(true);
-    QObject::connect(&showTimer, &QTimer::timeout, &waitBox, &QWidget::show);
-    QObject::connect(&waitBox, &QProgressDialog::canceled, &lookup, &SecretServiceLookup::cancel);
-    QObject::connect(&lookup, &SecretServiceLookup::promptShown, &waitBox,
-                     [&waitBox] { waitBox.setLabelText(kUnlockText); });
+    QObject::connect(&showTimer, &QTimer::timeout, &lookup, [&] {
+        waitBox = std::make_unique<QProgressDialog>(prompting ? kUnlockText : kWaitingText, QStringLiteral("取消"), 0, 0);
+        waitBox->setWindowTitle(kWaitCaption);
+        waitBox->setAutoClose(false);
+        waitBox->setAutoReset(false);
+        waitBox->reset(); // stops the box's own timer: it is shown here
+        QObject::connect(waitBox.get(), &QProgressDialog::canceled, &lookup, &SecretServiceLookup::cancel);
+        waitBox->show();
+    });
+    QObject::connect(&lookup, &SecretServiceLookup::promptShown, &lookup, [&] {
+        prompting = true;
+        if (waitBox)
+            waitBox->setLabelText(kUnlockText);
+    });
 
     QEventLoop loop;
     QObject::connect(&lookup, &SecretServiceLookup::finished, &loop, &QEventLoop::quit);
@@ -96,7 +106,7 @@ DatabasePassword::Lookup DatabasePassword::read()
         loop.exec();
     }
     showTimer.stop();
-    waitBox.hide();
+    waitBox.reset();
 
     const Outcome outcome = outcomeOf(lookup.result());
     if (outcome == Outcome::Stored)
