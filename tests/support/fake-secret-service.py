@@ -81,6 +81,17 @@ class Service(dbus.service.Object):
         else:
             answer()
 
+    @dbus.service.method(SERVICE, in_signature="aoo", out_signature="a{o(oayays)}")
+    def GetSecrets(self, items, session):
+        log("GetSecrets", list(items))
+        if behaviour == "denied":
+            raise error("org.freedesktop.DBus.Error.AccessDenied", "not for you")
+        if not unlocked or stored is None:
+            return dbus.Dictionary({}, signature="o(oayays)")
+        return dbus.Dictionary({dbus.ObjectPath(ITEM_PATH): (dbus.ObjectPath(session), dbus.ByteArray(b""),
+                                                            dbus.ByteArray(stored[1]), "text/plain")},
+                               signature="o(oayays)")
+
     @dbus.service.method(SERVICE, in_signature="s", out_signature="o")
     def ReadAlias(self, name):
         log("ReadAlias", name)
