@@ -24,14 +24,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: the first free number from 140 on.
-display=140
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb takes a free number itself and writes it to
+# the descriptor (choosing one here would race with other test runs).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display"
+i=0
+until [ -s "$work/display" ]; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
 unset QT_QPA_PLATFORM
 # A session bus address that leads nowhere: the user's own keyring is never
 # asked, and the default password applies.
