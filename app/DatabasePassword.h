@@ -1,20 +1,60 @@
 #pragma once
 
+#include "app/SecretServiceLookup.h"
+#include "app/SecretText.h"
+
 #include <QString>
 
 #include <optional>
 
 // The database password of the roster file: the one setting of the
-// program. It lives in the desktop's secret store; where none is stored,
-// or no secret store answers, the built-in default applies. It is never
-// logged or shown.
+// program. It lives in the desktop's secret store; the built-in default
+// applies only where no secret store exists or none holds a password for
+// the program. It is never logged or shown.
 namespace DatabasePassword {
 inline const QString kService = QStringLiteral("duty-roster");
 inline const QString kKey = QStringLiteral("database-password");
-inline constexpr int kSecretStoreTimeoutMs = 3000;
+
+// A secret store that does not answer its requests within this time, all
+// requests together, counts as not answering.
+inline constexpr int kAnswerBoundMs = 15000;
+// The time the user has to unlock the keyring when the store asks for it.
+inline constexpr int kUnlockPromptBoundMs = 300000;
+// A wait shorter than this shows nothing.
+inline constexpr int kShowWaitAfterMs = 1000;
+
+enum class Outcome {
+    Stored,       // the password stored for the program
+    Default,      // no secret store, or nothing stored in it
+    Refused,      // the store refused, or its unlock prompt was dismissed
+    NotAnswering, // the store did not answer in time
+    Cancelled,    // the user stopped the wait
+};
+
+struct Lookup {
+    Outcome outcome = Outcome::Default;
+    SecretText password; // for Stored and Default only
+    bool usable() const { return outcome == Outcome::Stored || outcome == Outcome::Default; }
+};
 
 QString defaultPassword();
-QString read();
+
+// The attributes the program's password is stored under, as the password
+// tool, QtKeychain (the tool's earlier self) and `secret-tool store ...
+// user database-password server duty-roster type plaintext` write them.
+QMap<QString, QString> storedAttributes();
+
+// What the answer of the secret store means for the program.
+Outcome outcomeOf(SecretServiceLookup::Result result);
+
+// What the user is told when the look-up gives no usable password; empty
+// when nothing needs saying (they cancelled the wait themselves).
+QString failureMessage(Outcome outcome);
+
+// Asks the secret store on the session bus and waits for its answer; from
+// kShowWaitAfterMs on a box says what the program is waiting for and lets
+// the user stop the wait.
+Lookup read();
 
 // Tests give the password directly instead of asking the secret store.
 void setForTests(std::optional<QString> password);

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
+#include "app/KeyedRosterOpen.h"
 #include "app/GuiFont.h"
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
@@ -122,7 +123,14 @@ bool MainWindow::onMainWindowCreated()
     日期框_结束->setDateTime(QDateTime(today.addDays(6), QTime(0, 0)));
     grid_->fillWeekDates(today);
 
-    if (!数据库连接.openStore(rosterFile_, DatabasePassword::read())) {
+    DatabasePassword::Lookup password = DatabasePassword::read();
+    if (!password.usable()) {
+        // Nothing stored is tried in vain: the file stays unopened.
+        if (const QString message = DatabasePassword::failureMessage(password.outcome); !message.isEmpty())
+            messageBox(message);
+        return false;
+    }
+    if (!openKeyedRoster(数据库连接, rosterFile_, password.password)) {
         messageBox(kLoadRosterFailedMessage);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/MainWindow.h"
+#include "app/ProcessHardening.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,9 @@
 
 void ProgramStart::prepareProcess()
 {
+    // Before anything can hold the password.
+    ProcessHardening::forbidCoreDumps();
+
     QApplication::setApplicationName(QStringLiteral("duty-roster"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/duty-roster.png")));
 

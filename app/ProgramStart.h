@@ -4,9 +4,10 @@
 
 class MainWindow;
 
-// The start of the program, step by step: the working directory becomes the
-// program's folder, Qt's own dialogs speak Chinese, then the main window is
-// built hidden, prepared and shown centred.
+// The start of the program, step by step: the process stops writing core
+// dumps, the working directory becomes the program's folder, Qt's own
+// dialogs speak Chinese, then the main window is built hidden, prepared and
+// shown centred.
 namespace ProgramStart {
 
 void prepareProcess();

@@ -1,6 +1,7 @@
 #include "roster/RosterStore.h"
 
 #include "roster/RecordSet.h"
+#include "roster/WipeMemory.h"
 
 #include <QFileInfo>
 
@@ -43,8 +44,11 @@ bool RosterStore::openStore(const QString& fileName, const QString& password)
     // fail at once.
     sqlite3_busy_timeout(db, kLockWaitMs);
     if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+        // SQLCipher keeps (and later wipes) a copy of its own; ours goes at once.
+        QByteArray key = password.toUtf8();
+        const int keyed = sqlite3_key(db, key.constData(), int(key.size()));
+        wipeMemory(key.data(), size_t(key.size()));
+        if (keyed != SQLITE_OK) {
             sqlite3_close(db);
             return false;
         }

@@ -26,8 +26,9 @@ public:
 
     // Opens an existing file (never creates one) keyed with the password;
     // an empty password opens a plain, unencrypted file. True only when the
-    // file can really be read with that key. Every later access on the
-    // connection waits up to kLockWaitMs for a lock held elsewhere.
+    // file can really be read with that key. Keeps no copy of the password.
+    // Every later access on the connection waits up to kLockWaitMs for a
+    // lock held elsewhere.
     bool openStore(const QString& fileName, const QString& password);
     // An empty, unencrypted database that lives in memory only: for
     // measuring the store against the same work without a file.

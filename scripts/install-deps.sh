@@ -7,10 +7,10 @@ packages="
 cmake make g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libsqlcipher-dev sqlcipher
-qtkeychain-qt6-dev
 libreoffice-dev libreoffice-calc
 fonts-wqy-zenhei
 xvfb xdotool
+dbus-daemon python3-dbus python3-gi
 "
 
 missing=""

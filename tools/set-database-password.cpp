@@ -7,11 +7,10 @@
 // key is changed with the sqlcipher client (see the README).
 
 #include "app/DatabasePassword.h"
+#include "roster/WipeMemory.h"
+#include "tools/StoredPassword.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-
-#include <qt6keychain/keychain.h>
 
 #include <cstdio>
 #include <iostream>
@@ -41,42 +40,32 @@ std::string readSecretLine()
     return line;
 }
 
-bool runJob(QKeychain::Job& job)
-{
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
-        std::fprintf(stderr, "set-database-password: the secret store refused: %s\n",
-                     qPrintable(job.errorString()));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString password = QString::fromStdString(readSecretLine());
+    std::string line = readSecretLine();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    QString error;
 
-    if (password.isEmpty()) {
-        QKeychain::DeletePasswordJob job(DatabasePassword::kService);
-        job.setAutoDelete(false);
-        job.setKey(DatabasePassword::kKey);
-        if (!runJob(job))
+    if (line.empty()) {
+        if (!StoredPassword::remove(bus, DatabasePassword::storedAttributes(), &error)) {
+            std::fprintf(stderr, "set-database-password: the secret store refused: %s\n", qPrintable(error));
             return 1;
+        }
         std::fprintf(stderr, "Stored password removed; the default applies.\n");
         return 0;
     }
-    QKeychain::WritePasswordJob job(DatabasePassword::kService);
-    job.setAutoDelete(false);
-    job.setKey(DatabasePassword::kKey);
-    job.setTextData(password);
-    if (!runJob(job))
+    QByteArray secret(line.data(), qsizetype(line.size()));
+    wipeMemory(line.data(), line.size());
+    const bool stored =
+        StoredPassword::store(bus, DatabasePassword::storedAttributes(), QStringLiteral("值班表数据库密码"), secret, &error);
+    wipeMemory(secret.data(), size_t(secret.size()));
+    if (!stored) {
+        std::fprintf(stderr, "set-database-password: the secret store refused: %s\n", qPrintable(error));
         return 1;
+    }
     std::fprintf(stderr, "Password stored.\n");
     return 0;
 }

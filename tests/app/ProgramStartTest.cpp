@@ -1,5 +1,6 @@
 // What the program does before its window appears: where it looks for its
-// files and which password it opens the roster with.
+// files, that it writes no core dump, and which password it opens the
+// roster with.
 
 #include "app/DatabasePassword.h"
 #include "app/ProgramStart.h"
@@ -7,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QtTest>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 class ProgramStartTest : public QObject {
     Q_OBJECT
@@ -19,17 +23,31 @@ private slots:
         QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
     }
 
-    // No secret store runs here: the default applies.
-    void defaultPasswordWhenNoSecretStoreAnswers()
+    // The start makes the process non-dumpable and sets its core size to
+    // zero, hard limit too, so that nothing can raise it again.
+    void noCoreDumpAfterTheStart()
     {
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        QCOMPARE(DatabasePassword::read(), QStringLiteral("kqt7.3"));
+        ProgramStart::prepareProcess();
+        QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+        rlimit core{};
+        QCOMPARE(getrlimit(RLIMIT_CORE, &core), 0);
+        QCOMPARE(core.rlim_cur, rlim_t(0));
+        QCOMPARE(core.rlim_max, rlim_t(0));
+    }
+
+    // No session bus at all (the address leads nowhere): the default applies.
+    void defaultPasswordWithoutASessionBus()
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/duty-roster-test-bus");
+        const DatabasePassword::Lookup lookup = DatabasePassword::read();
+        QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Default);
+        QCOMPARE(lookup.password.view(), QStringLiteral("kqt7.3"));
     }
 
     void injectedPasswordWins()
     {
         DatabasePassword::setForTests(QStringLiteral("another"));
-        QCOMPARE(DatabasePassword::read(), QStringLiteral("another"));
+        QCOMPARE(DatabasePassword::read().password.view(), QStringLiteral("another"));
         DatabasePassword::setForTests(std::nullopt);
     }
 };

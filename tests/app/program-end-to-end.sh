@@ -3,7 +3,9 @@
 # roster file only the box "载入人员表失败！" appears and, once it is
 # answered, the process ends with code 0 without ever showing the main
 # window; with a roster file the main window appears, and Esc ends the
-# process with code 0; with that file's table damaged, the box alone again.
+# process with code 0; with that file's table damaged, the box alone again;
+# with a secret store that never answers, only the box appears, after the
+# look-up's bound, and the process ends with code 0 without touching the file.
 #   program-end-to-end.sh PROGRAM MAKE_ROSTER_FILE
 # Skips (77) where Xvfb or xdotool is missing.
 set -u
@@ -16,19 +18,27 @@ work="$(mktemp -d)"
 cleanup() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "${store_pid:-}" ] && kill "$store_pid" 2>/dev/null
+    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of our own: the first free number from 140 on.
-display=140
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb takes a free number itself and writes it to
+# the descriptor (choosing one here would race with other test runs).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+i=0
+until [ -s "$work/display" ]; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset QT_QPA_PLATFORM
+# A session bus address that leads nowhere: the user's own keyring is never
+# asked, and the default password applies.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 i=0
 until xdotool getmouselocation >/dev/null 2>&1; do
     i=$((i + 1)); [ $i -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
@@ -123,6 +133,62 @@ else
     echo "FAIL: no message box for a damaged roster file"; failed=1
     echo "windows:"; xdotool search --name . getwindowname %@ 2>/dev/null
     echo "program output:"; cat "$work/third.log"
+fi
+kill "$app_pid" 2>/dev/null
+app_pid=""
+
+# A good file again for the store that never answers.
+rm -f "$work/值班人员.db"
+"$make_roster" "$work/值班人员.db" >/dev/null
+# A secret store that takes its name on a private session bus and never
+# answers: after its bound the program says so, never tries the default
+# password on the file, shows no main window and ends with code 0.
+cat >"$work/bus.conf" <<EOF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
+bus_pid=$!
+i=0
+until [ -s "$work/bus.address" ]; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: dbus-daemon did not start"; cat "$work/bus.log"; exit 1; }
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus.address")"
+export DBUS_SESSION_BUS_ADDRESS
+/usr/bin/python3 "$(dirname "$0")/../support/fake-secret-service.py" never unused "$work/store.log" >"$work/store.out" 2>&1 &
+store_pid=$!
+i=0
+until grep -q ready "$work/store.out" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the fake secret store did not start"; cat "$work/store.out"; exit 1; }
+    sleep 0.1
+done
+before="$(sha256sum <"$work/值班人员.db")"
+started=$(date +%s)
+"$work/duty-roster" >"$work/fourth.log" 2>&1 &
+app_pid=$!
+if box="$(wait_for_window "信息：")"; then
+    waited=$(( $(date +%s) - started ))
+    if xdotool search --name "^值班周安排表\$" >/dev/null 2>&1; then
+        echo "FAIL: the main window appeared beside the message"; failed=1
+    fi
+    # The bound is 15 s; Qt's coarse timers may end it a little early.
+    [ $waited -ge 13 ] || { echo "FAIL: the program gave up on the store after $waited s"; failed=1; }
+    press_until_exit "$box" Return
+    [ "$code" = 0 ] || { echo "FAIL: a silent secret store ended the program with '$code'"; failed=1; }
+    [ "$(sha256sum <"$work/值班人员.db")" = "$before" ] || { echo "FAIL: the roster file changed"; failed=1; }
+    [ "$(cut -d ' ' -f 1 "$work/store.log")" = OpenSession ] || { echo "FAIL: the store was asked:"; cat "$work/store.log"; failed=1; }
+else
+    echo "FAIL: no message box for a silent secret store"; failed=1
+    echo "program output:"; cat "$work/fourth.log"
 fi
 kill "$app_pid" 2>/dev/null
 app_pid=""

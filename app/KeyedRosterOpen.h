@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/SecretText.h"
+
+#include <QString>
+
+class RosterStore;
+
+// Opens the roster file keyed with the password and wipes the password,
+// whether the file opened or not: once the file is keyed, the program has
+// no more use for it. True when the file opened.
+bool openKeyedRoster(RosterStore& store, const QString& fileName, SecretText& password);

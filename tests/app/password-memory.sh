@@ -1,0 +1,83 @@
+#!/bin/sh
+# The real program, started against a secret store that holds the roster
+# file's password: once start-up is over, no copy of the password is found
+# in the program's memory (as UTF-16 text or as UTF-8 bytes), except inside
+# the D-Bus messages that carried it, which belong to libdbus. This finds a
+# copy the program keeps; that released buffers were zeroed first is shown
+# by the keyring start test, since the allocator soon reuses them anyway.
+#   password-memory.sh PROGRAM MAKE_ROSTER_FILE
+# Reading another process's memory needs root (the program makes itself
+# non-dumpable); skips (77) otherwise.
+set -u
+program="$1"
+make_roster="$2"
+here="$(dirname "$0")"
+[ "$(id -u)" -eq 0 ] || exit 77
+
+work="$(mktemp -d)"
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+    [ -n "${store_pid:-}" ] && kill "$store_pid" 2>/dev/null
+    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+password="Zq7-marker-$(date +%s%N)-pw"
+cp "$program" "$work/duty-roster"
+printf '%s\n' "$password" | "$make_roster" "$work/值班人员.db" --password-stdin >/dev/null || exit 1
+
+cat >"$work/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
+bus_pid=$!
+i=0
+until [ -s "$work/bus.address" ]; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: dbus-daemon did not start"; cat "$work/bus.log"; exit 1; }
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus.address")"
+export DBUS_SESSION_BUS_ADDRESS
+/usr/bin/python3 "$here/../support/fake-secret-service.py" stored "$password" "$work/store.log" >"$work/store.out" 2>&1 &
+store_pid=$!
+i=0
+until grep -q ready "$work/store.out" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the fake secret store did not start"; cat "$work/store.out"; exit 1; }
+    sleep 0.1
+done
+
+QT_QPA_PLATFORM=offscreen "$work/duty-roster" >"$work/app.log" 2>&1 &
+app_pid=$!
+# Start-up is over when the program holds the roster file open and its main
+# thread waits in the event loop: the file has been keyed and nothing runs.
+started() {
+    ls -l "/proc/$app_pid/fd" 2>/dev/null | grep -q '值班人员.db' &&
+        grep -q poll "/proc/$app_pid/task/$app_pid/wchan" 2>/dev/null
+}
+i=0
+until started; do
+    i=$((i + 1))
+    [ $i -gt 600 ] && { echo "FAIL: the program did not finish its start"; cat "$work/app.log"; exit 1; }
+    kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the program ended"; cat "$work/app.log"; exit 1; }
+    sleep 0.1
+done
+
+/usr/bin/python3 "$here/scan-memory.py" "$app_pid" "$password" >"$work/copies" || exit 1
+echo "copies of the password in the program's memory:"
+cat "$work/copies"
+if grep -q ' program$' "$work/copies"; then
+    echo "FAIL: the program keeps a copy of the password"
+    exit 1
+fi
+echo "password memory: passed"
+exit 0
