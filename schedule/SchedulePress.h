@@ -8,7 +8,7 @@ class RecordSet;
 class ScheduleGrid;
 
 inline const QString kScheduleReadFailedMessage =
-    QStringLiteral("读取人员表失败！未能排班，值班表仍是排班前的样子。");
+    QStringLiteral("读取人员表失败！未能排班，表格仍显示排班前的内容。");
 
 // One press of 排班 after the roster list was found not empty: generation,
 // then, when women are to be kept off night shifts (genders given), the
