@@ -8,8 +8,8 @@
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterImport.h"
-#include "schedule/NightShiftRule.h"
 #include "schedule/ScheduleGeneration.h"
+#include "schedule/SchedulePress.h"
 #include "schedule/StoredGenders.h"
 
 #include <QCheckBox>
@@ -193,11 +193,10 @@ void MainWindow::onScheduleClicked()
         messageBox(kEmptyRosterMessage);
         return;
     }
-    generateSchedule(*grid_, 记录集_主, 记录集_值班人员, 日期框_开始->date(), 日期框_结束->date());
-    if (选择框1->isChecked()) {
-        StoredGenders genders(记录集_临时);
-        applyNightShiftRule(*grid_, genders);
-    }
+    StoredGenders genders(记录集_临时);
+    GenderLookup* womenOffNights = 选择框1->isChecked() ? &genders : nullptr;
+    if (!drawUpSchedule(*grid_, 记录集_主, 记录集_值班人员, womenOffNights, 日期框_开始->date(), 日期框_结束->date()))
+        messageBox(kScheduleReadFailedMessage);
 }
 
 void MainWindow::onExportClicked()

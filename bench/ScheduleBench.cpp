@@ -17,9 +17,8 @@
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "schedule/GenderLookup.h"
-#include "schedule/NightShiftRule.h"
-#include "schedule/ScheduleGeneration.h"
 #include "schedule/ScheduleGrid.h"
+#include "schedule/SchedulePress.h"
 #include "schedule/StoredGenders.h"
 #include "bench/Median.h"
 
@@ -91,6 +90,7 @@ public:
             if (!genders_.contains(p.姓名))
                 genders_.insert(p.姓名, p.性别);
     }
+    bool readGenders() override { return true; }
     QString genderOf(const QString& name) override { return genders_.value(name); }
 
 private:
@@ -101,11 +101,14 @@ struct Press {
     double firstMs = 0; // the first press after opening, pages not yet read
     double medianMs = 0;
     int messages = 0; // of one press
+    bool read = true; // every press could read the roster
     QList<QStringList> grid;
 };
 
+using PressFn = std::function<bool(ScheduleGrid&, RecordSet& leaders, RecordSet& staff, RecordSet& scratch)>;
+
 // Times presses on a grid laid out as the window lays it out.
-Press timePresses(int presses, RosterStore& store, const std::function<void(ScheduleGrid&, RecordSet&)>& rule)
+Press timePresses(int presses, RosterStore& store, const PressFn& press)
 {
     QTableWidget table;
     ScheduleGrid grid(&table);
@@ -128,8 +131,7 @@ Press timePresses(int presses, RosterStore& store, const std::function<void(Sche
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        generateSchedule(grid, leaders, staff, kFirstDay, kLastDay);
-        rule(grid, scratch);
+        result.read = press(grid, leaders, staff, scratch) && result.read;
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (i > 0)
             times.push_back(ms);
@@ -181,14 +183,21 @@ int main(int argc, char* argv[])
                 return 1;
             }
 
-            const Press file = timePresses(presses, onFile, [](ScheduleGrid& grid, RecordSet& scratch) {
-                StoredGenders genders(scratch); // one per press, as the window makes it
-                applyNightShiftRule(grid, genders);
-            });
+            const Press file = timePresses(presses, onFile,
+                                           [](ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, RecordSet& scratch) {
+                                               StoredGenders genders(scratch); // one per press, as the window makes it
+                                               return drawUpSchedule(grid, leaders, staff, &genders, kFirstDay, kLastDay);
+                                           });
             MemoryGenders memoryGenders(people);
-            const Press memory = timePresses(presses, inMemory, [&](ScheduleGrid& grid, RecordSet&) {
-                applyNightShiftRule(grid, memoryGenders);
-            });
+            const Press memory = timePresses(presses, inMemory,
+                                             [&](ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, RecordSet&) {
+                                                 return drawUpSchedule(grid, leaders, staff, &memoryGenders, kFirstDay,
+                                                                       kLastDay);
+                                             });
+            if (!file.read || !memory.read) {
+                std::fprintf(stderr, "schedule-bench: a press could not read the roster of %d people\n", size);
+                return 1;
+            }
             if (file.grid != memory.grid || file.messages != memory.messages) {
                 std::fprintf(stderr, "schedule-bench: the two rosters gave different schedules\n");
                 return 1;

@@ -7,5 +7,10 @@
 class GenderLookup {
 public:
     virtual ~GenderLookup() = default;
+    // Reads ahead everything the look-ups answer from, so that a press can
+    // find out before it changes the grid whether the genders can be read.
+    // False when they cannot be read in full. Once it has answered true,
+    // no look-up goes to the store again.
+    virtual bool readGenders() = 0;
     virtual QString genderOf(const QString& name) = 0;
 };

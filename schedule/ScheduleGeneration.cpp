@@ -4,6 +4,16 @@
 #include "roster/RosterTable.h"
 #include "schedule/ScheduleGrid.h"
 
+namespace {
+
+// Both days carry no time of day, so the count of days is exact.
+int dayCount(QDate start, QDate end)
+{
+    return int(start.daysTo(end)) + 1;
+}
+
+} // namespace
+
 void advanceWithWrap(RecordSet& set)
 {
     set.moveNext();
@@ -11,16 +21,28 @@ void advanceWithWrap(RecordSet& set)
         set.moveFirst();
 }
 
-void generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end)
+bool openTurns(RecordSet& leaders, RecordSet& staff)
 {
-    // Both days carry no time of day, so the count of days is exact. The
-    // grid refuses a row count below 1, which keeps it as it was when the
-    // end lies two or more days before the start.
-    const int days = int(start.daysTo(end)) + 1;
+    if (leaders.openQuery(kLeaderQuery) && staff.openQuery(kStaffQuery))
+        return true;
+    leaders.closeSet();
+    staff.closeSet();
+    return false;
+}
+
+int rowCountAfterGeneration(const ScheduleGrid& grid, QDate start, QDate end)
+{
+    const int rows = dayCount(start, end) + 1;
+    return rows < 1 ? grid.rowCount() : rows;
+}
+
+void fillSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end)
+{
+    // The grid refuses a row count below 1, which keeps it as it was when
+    // the end lies two or more days before the start.
+    const int days = dayCount(start, end);
     grid.setRowCount(days + 1);
 
-    leaders.openQuery(kLeaderQuery);
-    staff.openQuery(kStaffQuery);
     for (int d = 1; d <= days; ++d) {
         grid.setCellText(d, 0, ScheduleGrid::dateText(start.addDays(d - 1)));
         grid.setCellText(d, 1, leaders.fieldText(kNameField));
@@ -32,4 +54,12 @@ void generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, 
     }
     leaders.closeSet();
     staff.closeSet();
+}
+
+bool generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end)
+{
+    if (!openTurns(leaders, staff))
+        return false;
+    fillSchedule(grid, leaders, staff, start, end);
+    return true;
 }

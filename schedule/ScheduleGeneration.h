@@ -18,10 +18,25 @@ inline const QString kStaffQuery =
 // past the last.
 void advanceWithWrap(RecordSet& set);
 
+// Opens the leader set and then the staff set on their queries, each read
+// in full. False, with both closed, when either cannot be read (a lock held
+// elsewhere beyond the wait, a damaged page, no such table or column); the
+// staff are not asked for once the leaders failed.
+bool openTurns(RecordSet& leaders, RecordSet& staff);
+
+// The grid's row count once the days from start to end have been filled in:
+// the heading and one row per day, or the rows it has now when the end lies
+// two or more days before the start (the grid refuses a count below 1).
+int rowCountAfterGeneration(const ScheduleGrid& grid, QDate start, QDate end);
+
 // Gives the grid one row per day from start to end, both included, and
-// fills each with the date, the next leader and the next two staff members,
-// every press starting again with the first of each post. An end before the
-// start leaves the heading row only (the day before) or the grid as it was
-// (further back). The two sets are open only while this runs. Reports
-// nothing: a post without people, or a query that fails, gives empty cells.
-void generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end);
+// fills each with the date, the next leader and the next two staff members
+// from two sets that openTurns has opened, then closes them. Every press
+// starts again with the first of each post; a post without people gives
+// empty cells. An end before the start leaves the heading row only (the day
+// before) or the grid as it was (further back).
+void fillSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end);
+
+// openTurns, then fillSchedule. False, with the grid untouched, when the
+// roster cannot be read; the two sets are open only while this runs.
+bool generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end);

@@ -14,8 +14,9 @@ inline const QString kAllGendersQuery =
 
 // Genders read from the roster store through the scratch record set. Made
 // for one pass of the rule: the roster cannot change while the pass runs,
-// so the whole table is read once, at the first look-up, and the first
-// stored row of a name answers for it, as a query by name would.
+// so the whole table is read once, by readGenders or else at the first
+// look-up, and the first stored row of a name answers for it, as a query by
+// name would.
 class StoredGenders : public GenderLookup {
 public:
     explicit StoredGenders(RecordSet& scratch)
@@ -23,11 +24,10 @@ public:
     {
     }
 
+    bool readGenders() override;
     QString genderOf(const QString& name) override;
 
 private:
-    void readAll();
-
     RecordSet& scratch_;
     bool read_ = false;
     QHash<QString, QString> known_;

@@ -43,6 +43,8 @@ private slots:
     void movesWomenToTheNearestMan_data();
     void movesWomenToTheNearestMan();
     void headingRowOnlyAsksNothing();
+    void gendersThatCannotBeReadAreReported_data();
+    void gendersThatCannotBeReadAreReported();
 };
 
 void NightShiftRuleTest::movesWomenToTheNearestMan_data()
@@ -154,6 +156,48 @@ void NightShiftRuleTest::headingRowOnlyAsksNothing()
     QCOMPARE(g.grid.rowCount(), 1);
     QCOMPARE(lookups.count(), 0);
     QVERIFY(shown.shown.isEmpty());
+}
+
+void NightShiftRuleTest::gendersThatCannotBeReadAreReported_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // SQL run on the file by another program
+    QTest::addColumn<bool>("lockHeld");     // another program holding the lock beyond the wait
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("a readable roster") << QString() << false << true;
+    QTest::newRow("a lock held elsewhere beyond the wait") << QString() << true << false;
+    QTest::newRow("the table dropped elsewhere") << QStringLiteral("DROP TABLE 值班人员;") << false << false;
+    QTest::newRow("the table made anew without 性别")
+        << QStringLiteral("DROP TABLE 值班人员; CREATE TABLE 值班人员 (姓名 TEXT, 职务 TEXT);"
+                          "INSERT INTO 值班人员 VALUES ('W', '值班人员');")
+        << false << false;
+}
+
+// The genders are read ahead in one go; a read that fails says so, and
+// leaves nothing that could pass for a gender.
+void NightShiftRuleTest::gendersThatCannotBeReadAreReported()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, lockHeld);
+    QFETCH(bool, read);
+    RosterFile file({woman("W"), man("M")});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    QVERIFY(roster.scratchSet.openQuery(kAllGendersQuery)); // the connection has read the table before
+    if (!elsewhere.isEmpty())
+        file.exec(elsewhere);
+    std::unique_ptr<HeldLock> lock;
+    if (lockHeld)
+        lock = std::make_unique<HeldLock>(file);
+    StatementCounter lookups(roster.store.handle(), QStringLiteral("性别"));
+
+    StoredGenders genders(roster.scratchSet);
+    QCOMPARE(genders.readGenders(), read);
+
+    QCOMPARE(genders.genderOf(QStringLiteral("W")), read ? kWoman : QString());
+    QCOMPARE(genders.genderOf(QStringLiteral("M")), read ? kMan : QString());
+    QCOMPARE(lookups.count(), 1); // begun once, and never again by a look-up
+    QVERIFY(!roster.scratchSet.isOpen());
 }
 
 QTEST_MAIN(NightShiftRuleTest)

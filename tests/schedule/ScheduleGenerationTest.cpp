@@ -1,6 +1,7 @@
 // Schedule generation from a real roster file into the grid model: the
 // rotation of each post in stored order, empty posts, the three end-date
-// cases, a leap day, repeated presses and names full of punctuation.
+// cases, a leap day, repeated presses, names full of punctuation, and a
+// roster that cannot be read.
 
 #include "schedule/ScheduleGeneration.h"
 #include "tests/schedule/ScheduleFixture.h"
@@ -43,7 +44,8 @@ private slots:
     void rotationRepeatsByPost();
     void endTenDaysBeforeStartKeepsTheGrid();
     void everyPressStartsWithTheFirstPeople();
-    void failingQueriesLeaveEmptyNames();
+    void unreadableRosterLeavesTheGrid_data();
+    void unreadableRosterLeavesTheGrid();
 };
 
 void ScheduleGenerationTest::fillsOneRowPerDay_data()
@@ -105,7 +107,7 @@ void ScheduleGenerationTest::fillsOneRowPerDay()
     QVERIFY(roster.open(file));
     LaidOutGrid g;
 
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, start, end);
+    QVERIFY(generateSchedule(g.grid, roster.mainSet, roster.staffSet, start, end));
 
     QCOMPARE(g.grid.rowCount(), int(dates.size()) + 1);
     QCOMPARE(g.grid.cellText(0, 0), QStringLiteral("日期"));
@@ -189,22 +191,47 @@ void ScheduleGenerationTest::everyPressStartsWithTheFirstPeople()
     QCOMPARE(namesOf(g.grid), (Days{{"A", "P", "Q"}, {"B", "R", "P"}}));
 }
 
-// A table without the post column makes both queries fail: the dates are
-// still written, every name is empty, and nothing is said.
-void ScheduleGenerationTest::failingQueriesLeaveEmptyNames()
+void ScheduleGenerationTest::unreadableRosterLeavesTheGrid_data()
 {
-    RosterFile file;
-    file.exec(QStringLiteral("DROP TABLE 值班人员; CREATE TABLE 值班人员 (姓名 TEXT, 性别 TEXT);"
-                             "INSERT INTO 值班人员 VALUES ('A', '男');"));
+    QTest::addColumn<QString>("elsewhere"); // SQL run on the file by another program
+    QTest::addColumn<bool>("lockHeld");     // another program holding the lock beyond the wait
+
+    QTest::newRow("a lock held elsewhere beyond the wait") << QString() << true;
+    QTest::newRow("the table dropped elsewhere") << QStringLiteral("DROP TABLE 值班人员;") << false;
+    QTest::newRow("the table made anew without the post column")
+        << QStringLiteral("DROP TABLE 值班人员; CREATE TABLE 值班人员 (姓名 TEXT, 性别 TEXT);"
+                          "INSERT INTO 值班人员 VALUES ('A', '男');")
+        << false;
+}
+
+// Once the leaders cannot be read, nothing is written: not the dates, not
+// empty names, and the staff are not asked for at all. Nothing is said;
+// the caller decides what the user sees.
+void ScheduleGenerationTest::unreadableRosterLeavesTheGrid()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, lockHeld);
+    RosterFile file({leader("A"), staff("P"), staff("Q")});
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     LaidOutGrid g;
+    QVERIFY(generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 3)));
+    g.grid.setCellText(2, 3, QStringLiteral("edited by hand"));
+    const QList<QStringList> before = gridTexts(g.grid);
+    if (!elsewhere.isEmpty())
+        file.exec(elsewhere);
+    std::unique_ptr<HeldLock> lock;
+    if (lockHeld)
+        lock = std::make_unique<HeldLock>(file);
     ScriptedMessages messages;
+    StatementCounter staffQueries(roster.store.handle(), QStringLiteral("职务='值班人员'"));
 
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 2));
+    QVERIFY(!generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 2, 1), QDate(2016, 2, 10)));
 
-    QCOMPARE(datesOf(g.grid), (QStringList{"2016年1月1日", "2016年1月2日"}));
-    QCOMPARE(namesOf(g.grid), (Days{{"", "", ""}, {"", "", ""}}));
+    QCOMPARE(gridTexts(g.grid), before);
+    QCOMPARE(staffQueries.count(), 0);
+    QVERIFY(!roster.mainSet.isOpen());
+    QVERIFY(!roster.staffSet.isOpen());
     QVERIFY(messages.shown.isEmpty());
 }
 

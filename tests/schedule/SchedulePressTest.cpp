@@ -1,10 +1,13 @@
 // A press of 排班 on the real main window: the empty-roster message, the
-// filled grid with and without 女性不上夜班, and a press whose end date lies
-// far before its start.
+// filled grid with and without 女性不上夜班, a press whose end date lies
+// far before its start or the day before, and a roster that another program
+// locks or changes as one of the press's reads begins.
 
 #include "app/MainWindow.h"
 #include "schedule/NightShiftRule.h"
 #include "schedule/ScheduleGeneration.h"
+#include "schedule/SchedulePress.h"
+#include "schedule/StoredGenders.h"
 #include "tests/schedule/ScheduleFixture.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -41,6 +44,9 @@ private slots:
     void pressFillsTheGrid_data();
     void pressFillsTheGrid();
     void ruleRunsOverTheOldRowsWhenTheEndIsFarBack();
+    void headingRowOnlyAsksNoGender();
+    void unreadableRosterSaysSoAndKeepsTheGrid_data();
+    void unreadableRosterSaysSoAndKeepsTheGrid();
 
 private:
     void press(MainWindow& w, QDate from, QDate to);
@@ -143,6 +149,88 @@ void SchedulePressTest::ruleRunsOverTheOldRowsWhenTheEndIsFarBack()
 
     QCOMPARE(dayRows(w->grid()), (Days{{"2016年2月28日", "甲", "赵丽", "李明"}}));
     QVERIFY(shown.shown.isEmpty());
+}
+
+void SchedulePressTest::headingRowOnlyAsksNoGender()
+{
+    RosterFile file(kRoster);
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    w->findChild<QCheckBox*>("选择框1")->setChecked(true);
+    ScriptedMessages shown;
+    StatementCounter lookups(w->数据库连接.handle(), QStringLiteral("性别"));
+
+    press(*w, QDate(2016, 3, 1), QDate(2016, 2, 29));
+
+    QCOMPARE(w->grid().rowCount(), 1);
+    QCOMPARE(lookups.count(), 0);
+    QVERIFY(shown.shown.isEmpty());
+}
+
+void SchedulePressTest::unreadableRosterSaysSoAndKeepsTheGrid_data()
+{
+    QTest::addColumn<QString>("failingRead"); // the read as whose start the other program acts
+    QTest::addColumn<bool>("lockHeld");       // it holds the lock beyond the wait, or drops the table
+    QTest::addColumn<bool>("womenOffNights");
+    QTest::addColumn<QStringList>("begun"); // the statements the press begins
+
+    const QStringList leaders{kLeaderQuery}, staff{kLeaderQuery, kStaffQuery},
+        genders{kLeaderQuery, kStaffQuery, kAllGendersQuery};
+    QTest::newRow("leaders, lock held elsewhere") << kLeaderQuery << true << false << leaders;
+    QTest::newRow("leaders, table dropped elsewhere") << kLeaderQuery << false << true << leaders;
+    QTest::newRow("staff, lock held elsewhere") << kStaffQuery << true << true << staff;
+    QTest::newRow("staff, table dropped elsewhere") << kStaffQuery << false << false << staff;
+    QTest::newRow("genders, lock held elsewhere") << kAllGendersQuery << true << true << genders;
+    QTest::newRow("genders, table dropped elsewhere") << kAllGendersQuery << false << true << genders;
+}
+
+// The grid holds an earlier schedule with a hand edit; the press reads
+// nothing more after the read that fails, says so once, and writes nothing.
+void SchedulePressTest::unreadableRosterSaysSoAndKeepsTheGrid()
+{
+    QFETCH(QString, failingRead);
+    QFETCH(bool, lockHeld);
+    QFETCH(bool, womenOffNights);
+    QFETCH(QStringList, begun);
+    RosterFile file(kRoster);
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    auto* box = w->findChild<QCheckBox*>("选择框1");
+    box->setChecked(false);
+    ScriptedMessages shown;
+    press(*w, QDate(2016, 2, 28), QDate(2016, 3, 1));
+    w->grid().setCellText(2, 3, QStringLiteral("李明")); // edited by hand
+    box->setChecked(womenOffNights);
+    const QList<QStringList> before = gridTexts(w->grid());
+    QCOMPARE(before.size(), 4);
+    shown.shown.clear();
+
+    std::unique_ptr<HeldLock> lock;
+    {
+        OnStatementStart elsewhere(w->数据库连接.handle(), failingRead, [&] {
+            if (lockHeld)
+                lock = std::make_unique<HeldLock>(file);
+            else
+                file.exec(QStringLiteral("DROP TABLE 值班人员;"));
+        });
+        press(*w, QDate(2016, 3, 1), QDate(2016, 3, 10));
+        QCOMPARE(elsewhere.begun, begun);
+    }
+
+    QCOMPARE(shown.shown, (QList<ShownMessage>{{kScheduleReadFailedMessage, kButtonsOk, kDefaultCaption}}));
+    QCOMPARE(gridTexts(w->grid()), before);
+    QVERIFY(!w->记录集_主.isOpen());
+    QVERIFY(!w->记录集_值班人员.isOpen());
+    QVERIFY(!w->记录集_临时.isOpen());
+
+    if (lockHeld) { // once the lock is gone, the same press goes through
+        lock.reset();
+        shown.shown.clear();
+        press(*w, QDate(2016, 3, 1), QDate(2016, 3, 10));
+        QCOMPARE(w->grid().rowCount(), 11);
+        QCOMPARE(w->grid().cellText(10, 0), QStringLiteral("2016年3月10日"));
+        QVERIFY(!shown.texts().contains(kScheduleReadFailedMessage));
+    }
 }
 
 QTEST_MAIN(SchedulePressTest)
