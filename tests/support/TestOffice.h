@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-struct DutyUnoOfficeApi;
+struct DutyOfficeApi;
 
 // The office as one test binary reaches it: started when first needed,
 // on a private profile of its own (so that runs never share LibreOffice's
@@ -16,11 +16,18 @@ public:
     TestOffice(const TestOffice&) = delete;
     TestOffice& operator=(const TestOffice&) = delete;
 
-    // nullptr when the UNO module cannot be loaded; errorString() says why.
-    const DutyUnoOfficeApi* api() const { return office_; }
+    // nullptr when the office module cannot be loaded; errorString() says why.
+    const DutyOfficeApi* api() const { return office_; }
     static QString errorString();
+
+    // The process group of the office this binary started (its launcher
+    // and soffice.bin below it); 0 when it started none.
+    int processGroup() const;
+    // Stops and continues that office, as a hung one; only ever ours.
+    bool stop() const;
+    bool resume() const;
 
 private:
     QTemporaryDir profile_;
-    const DutyUnoOfficeApi* office_ = nullptr;
+    const DutyOfficeApi* office_ = nullptr;
 };
