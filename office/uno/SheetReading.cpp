@@ -8,7 +8,6 @@
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -140,17 +139,21 @@ void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& docume
 }
 
 // A formula whose result is a logical value (a comparison, AND(), the
-// constants =TRUE() and =FALSE() of an .xls file) gives the number 1 or 0;
-// under the General format the office shows it as TRUE or FALSE, any other
-// number as its digits. So a formula's 0 or 1 that the cell does not show
-// as "0" or "1" is logical: one request for the formula cells, and one for
-// each such candidate.
-void markLogicalResults(const uno::Reference<table::XCellRange>& area,
+// constants =TRUE() and =FALSE() of an .xls file) gives the number 1 or 0.
+// A spreadsheet program shows it as TRUE or FALSE under the General format,
+// but a result loaded from the file is a plain number until the formula is
+// calculated: entering the same formula again makes the office calculate
+// it and give the cell the logical format its result calls for. Only the
+// formula cells of the General format with a result of 0 or 1 are asked
+// (in this hidden copy, which is never saved).
+void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
+                        const uno::Reference<table::XCellRange>& area,
                         const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
 {
     const uno::Reference<sheet::XSheetCellRanges> formulas
         = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
               ->queryFormulaCells(sheet::FormulaResult::VALUE);
+    std::map<sal_Int32, bool> logicalFormat;
     for (const table::CellRangeAddress& a : formulas->getRangeAddresses()) {
         for (sal_Int32 r = a.StartRow; r <= a.EndRow && r < kinds.rows(); ++r) {
             for (sal_Int32 c = a.StartColumn; c <= a.EndColumn && c < kinds.columns(); ++c) {
@@ -158,9 +161,22 @@ void markLogicalResults(const uno::Reference<table::XCellRange>& area,
                 if (kinds.at(r, c) != AreaKinds::kGeneralNumber || !(data[r][c] >>= number)
                     || (number != 0 && number != 1))
                     continue;
-                const OUString shown
-                    = uno::Reference<text::XText>(area->getCellByPosition(c, r), uno::UNO_QUERY_THROW)->getString();
-                if (shown != (number == 0 ? OUString("0") : OUString("1")))
+                const uno::Reference<table::XCell> cell = area->getCellByPosition(c, r);
+                cell->setFormula(cell->getFormula());
+                // Reading the result calculates it, and sets the format.
+                if (cell->getValue() != number)
+                    continue;
+                sal_Int32 key = 0;
+                uno::Reference<beans::XPropertySet>(cell, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat")
+                    >>= key;
+                auto known = logicalFormat.find(key);
+                if (known == logicalFormat.end()) {
+                    sal_Int16 type = util::NumberFormat::NUMBER;
+                    if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
+                        format->getPropertyValue("Type") >>= type;
+                    known = logicalFormat.emplace(key, (type & util::NumberFormat::LOGICAL) != 0).first;
+                }
+                if (known->second)
                     kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
             }
         }
@@ -220,7 +236,7 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
     double dayOffset = 0;
     if (anyNumber) {
         markNumberFormats(document, area, kinds);
-        markLogicalResults(area, data, kinds);
+        markLogicalResults(uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats(), area, data, kinds);
         dayOffset = nullDateOffset(document);
     }
 

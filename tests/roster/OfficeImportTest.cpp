@@ -4,9 +4,9 @@
 // for good sheets and for every kind of bad file.
 
 #include "app/MainWindow.h"
-#include "export/UnoModule.h"
+#include "office/OfficeCall.h"
 #include "roster/CommonDialog.h"
-#include "roster/uno/WorkbookAbi.h"
+#include "roster/RosterImport.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
@@ -140,6 +140,21 @@ void OfficeImportTest::workbookImportsAsItShows_data()
     QTest::newRow("names and genders from formulas")
         << "formulas.xls" << done
         << People{{"张三", "值班领导", "男"}, {"LI四", "值班人员", "女"}, {"2.5", "值班人员", "男"}};
+    QTest::newRow("logical results of formulas")
+        << "logical-formulas.xls" << done
+        << People{{"张三", "TRUE", "FALSE"},
+                  {"李四", "TRUE", "FALSE"},
+                  {"王五", "FALSE", "TRUE"},
+                  {"TRUE", "TRUE", "FALSE"},
+                  {"赵六", "1", "0"}};
+    QTest::newRow("tab and line break in names")
+        << "control-characters.xls" << done
+        << People{{"张\t三", "值班领导", "男"}, {"李\n四", "值班人员", "女"}};
+    // Rows as far down as the used area goes, columns 1 to 3 only.
+    QTest::newRow("stray value far to the right")
+        << "stray-value-far-right.xls" << done
+        << People{{"钱一", "值班领导", "男"}, {"孙二", "值班人员", "女"}, {"<NULL>", "<NULL>", "<NULL>"},
+                  {"<NULL>", "<NULL>", "<NULL>"}, {"<NULL>", "<NULL>", "<NULL>"}};
     QTest::newRow("truncated workbook") << "truncated.xls" << noConnection << People{};
     QTest::newRow("text file named .xls") << "text.xls" << noConnection << People{};
     QTest::newRow("empty file") << "empty.xls" << noConnection << People{};
@@ -199,8 +214,6 @@ void OfficeImportTest::writeProtectedRosterStaysUnchanged()
 
 void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()
 {
-    const auto* workbooks = UnoModule::table<DutyUnoWorkbookApi>(DUTY_UNO_WORKBOOK_ENTRY);
-    QVERIFY(workbooks);
     RosterFile file(kStored);
     const std::unique_ptr<MainWindow> window = startMainWindow(file);
     QVERIFY(window);
@@ -208,9 +221,11 @@ void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()
     const QString path = copyOfWorkbook(dir, "three-people.xls");
 
     // No office loads a workbook within a millisecond: the wait ends there.
-    workbooks->setRequestTimeoutMs(1);
+    OfficeCall::Limits limits;
+    limits.request = std::chrono::milliseconds(1);
+    OfficeCall::setLimitsForTests(limits);
     QCOMPARE(importFile(*window, path), QStringList{"连接失败"});
-    workbooks->setRequestTimeoutMs(0);
+    OfficeCall::setLimitsForTests(std::nullopt);
     QCOMPARE(file.rows(), kStored);
 
     // The load given up on does not stand in the way of the next import.
