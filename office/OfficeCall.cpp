@@ -134,6 +134,7 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
 
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(wait == Wait::Starting ? l.start : l.request);
 

@@ -25,7 +25,11 @@
 #include <vector>
 
 #ifdef UNX
+#include <dirent.h>
 #include <signal.h>
+
+#include <cstdio>
+#include <cstring>
 #endif
 
 using namespace css;
@@ -101,6 +105,40 @@ bool hasEnded(oslProcess process, sal_uInt32* exitCode, sal_Int32 waitSeconds = 
         *exitCode = info.Code;
     return true;
 }
+
+#ifdef UNX
+// The processes whose parent is pid, read from /proc.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return children;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 1 || *end != '\0')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/%ld/stat", pid);
+        FILE* stat = std::fopen(path, "r");
+        if (!stat)
+            continue;
+        char line[1024] = {};
+        const std::size_t n = std::fread(line, 1, sizeof(line) - 1, stat);
+        std::fclose(stat);
+        line[n] = '\0';
+        // "pid (name) state ppid ...": the name may hold blanks.
+        const char* close = std::strrchr(line, ')');
+        char state = 0;
+        long ppid = 0;
+        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent)
+            children.push_back(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+    return children;
+}
+#endif
 
 // Lets go of references to an office on a thread of its own: the office
 // may not answer, and nobody should wait for that.
@@ -377,12 +415,13 @@ void OfficeConnection::endProcess()
         return;
     if (!hasEnded(process, nullptr, kShutDownWaitSeconds)) {
 #ifdef UNX
-        // The launcher runs in a session of its own with the office below
-        // it: end the whole group, not only the launcher.
+        // The launcher waits on the office it started below it: end that
+        // one too, or it would live on without its launcher.
         oslProcessInfo info;
         info.Size = sizeof(info);
         if (osl_getProcessInfo(process, osl_Process_IDENTIFIER, &info) == osl_Process_E_None && info.Ident > 1)
-            kill(-static_cast<pid_t>(info.Ident), SIGKILL);
+            for (pid_t child : childrenOf(static_cast<pid_t>(info.Ident)))
+                kill(child, SIGKILL);
 #endif
         osl_terminateProcess(process);
         hasEnded(process, nullptr, kShutDownWaitSeconds);

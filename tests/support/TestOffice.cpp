@@ -2,11 +2,12 @@
 
 #include "office/OfficeModule.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <csignal>
-#include <thread>
 
 #include <sys/types.h>
-#include <unistd.h>
 
 TestOffice::TestOffice(const QString& program, int startTimeoutMs)
     : office_(OfficeModule::api())
@@ -35,22 +36,48 @@ QString TestOffice::errorString()
     return OfficeModule::errorString();
 }
 
-int TestOffice::processGroup() const
+QList<int> TestOffice::processes() const
 {
     const int launcher = office_ ? office_->startedProcessId() : 0;
-    // The launcher leads a process group of its own (it is started in a
-    // session of its own); anything else is not ours to signal.
-    return launcher > 1 && getpgid(launcher) == launcher ? launcher : 0;
+    if (launcher <= 1)
+        return {};
+    // The launcher and every process below it, found by their parents.
+    QList<int> found{launcher};
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const int pid = entry.toInt(&number);
+            if (!number || found.contains(pid))
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (rest.size() > 1 && rest[1].toInt() == found[i])
+                found.append(pid);
+        }
+    }
+    return found;
+}
+
+bool TestOffice::signalAll(int signal) const
+{
+    const QList<int> pids = processes();
+    bool all = !pids.isEmpty();
+    for (int pid : pids)
+        all = kill(pid, signal) == 0 && all;
+    return all;
 }
 
 bool TestOffice::stop() const
 {
-    const int group = processGroup();
-    return group > 1 && kill(-group, SIGSTOP) == 0;
+    return signalAll(SIGSTOP);
 }
 
 bool TestOffice::resume() const
 {
-    const int group = processGroup();
-    return group > 1 && kill(-group, SIGCONT) == 0;
+    return signalAll(SIGCONT);
 }

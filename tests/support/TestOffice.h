@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,14 +21,17 @@ public:
     const DutyOfficeApi* api() const { return office_; }
     static QString errorString();
 
-    // The process group of the office this binary started (its launcher
-    // and soffice.bin below it); 0 when it started none.
-    int processGroup() const;
-    // Stops and continues that office, as a hung one; only ever ours.
+    // The processes of the office this binary started: its launcher and
+    // everything below it (soffice.bin); empty when it started none.
+    QList<int> processes() const;
+    // Stops and continues exactly those processes, as a hung office and
+    // one that answers again. False when there were none.
     bool stop() const;
     bool resume() const;
 
 private:
+    bool signalAll(int signal) const;
+
     QTemporaryDir profile_;
     const DutyOfficeApi* office_ = nullptr;
 };
