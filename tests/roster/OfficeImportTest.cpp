@@ -7,7 +7,9 @@
 #include "office/OfficeCall.h"
 #include "roster/CommonDialog.h"
 #include "roster/RosterImport.h"
+#include "roster/UnoWorkbookDatabase.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <QtTest>
 
 using People = QList<Person>;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -56,6 +59,22 @@ People asListed(People people)
     return people;
 }
 
+// A workbook reader whose office stops answering once the workbook is
+// open, just before its sheet is read.
+class StoppingDatabase : public UnoWorkbookDatabase {
+public:
+    explicit StoppingDatabase(const TestOffice& office) : office_(office) {}
+    Handle odbcQuery(const QString& query) override
+    {
+        stopped = office_.stop();
+        return UnoWorkbookDatabase::odbcQuery(query);
+    }
+    bool stopped = false;
+
+private:
+    const TestOffice& office_;
+};
+
 } // namespace
 
 class OfficeImportTest : public QObject {
@@ -67,6 +86,7 @@ private slots:
     void init() { useTestSeams(); }
     void cleanup()
     {
+        office_->resume();
         FileDialogHook::clear();
         resetTestSeams();
     }
@@ -76,6 +96,9 @@ private slots:
     void pathWithSeparatorsInIt();
     void writeProtectedRosterStaysUnchanged();
     void officeTooSlowToAnswerFailsTheConnection();
+    void stoppedOfficeFailsTheConnection_data();
+    void stoppedOfficeFailsTheConnection();
+    void officeStoppingWhileReadingFailsTheImport();
 
 private:
     // Presses 导入 with the file chosen; returns the messages shown.
@@ -231,6 +254,76 @@ void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()
     // The load given up on does not stand in the way of the next import.
     QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 4);
+}
+
+void OfficeImportTest::stoppedOfficeFailsTheConnection_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("time limit") << int(ScriptedWaits::KeepWaiting) << 3000;
+    // A limit no test waits for: only "取消" can end this wait.
+    QTest::newRow("取消") << int(ScriptedWaits::Cancel) << 600000;
+}
+
+void OfficeImportTest::stoppedOfficeFailsTheConnection()
+{
+    QFETCH(int, answer);
+    QFETCH(int, limitMs);
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls");
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"}); // the office runs and is ours
+    QVERIFY(office_->stop());
+    {
+        ScriptedWaits waits{ScriptedWaits::Answer(answer), std::chrono::milliseconds(limitMs)};
+        QElapsedTimer timer;
+        timer.start();
+
+        QCOMPARE(importFile(*window, path), QStringList{"连接失败"});
+
+        QVERIFY2(timer.elapsed() < std::min(limitMs, 3000) + 30000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(waits.shown, (QList<ScriptedWaits::Shown>{{"正在启动 LibreOffice……", "取消", true, true}}));
+    }
+    QCOMPARE(file.rows().size(), 4);
+
+    QVERIFY(office_->resume());
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 7);
+}
+
+void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
+{
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls");
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 4);
+    StoppingDatabase database(*office_);
+    ScriptedMessages messages;
+    FileDialogHook::setResponder([path](const FileDialogRequest&) { return std::optional<QString>(path); });
+    {
+        ScriptedWaits waits(ScriptedWaits::KeepWaiting, 3s);
+
+        RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主,
+                     [&] { window->refreshRoster(); })
+            .onImportClicked();
+
+        QVERIFY(database.stopped);
+        QVERIFY(!waits.shown.isEmpty());
+        QCOMPARE(waits.texts().last(), "正在读取工作簿……");
+    }
+    FileDialogHook::clear();
+    QCOMPARE(messages.texts(), QStringList{"导入失败！"});
+    QCOMPARE(file.rows().size(), 4);
+    QVERIFY(!database.isConnected());
+
+    QVERIFY(office_->resume());
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 7);
 }
 
 QTEST_MAIN(OfficeImportTest)
