@@ -96,23 +96,9 @@ CalcDocument::~CalcDocument()
         OfficeModule::api()->release(handle_);
 }
 
-bool CalcDocument::show()
+void CalcDocument::show()
 {
-    if (!handle_)
-        return false;
-    const DutyOfficeApi* api = OfficeModule::api();
-    DutyOfficeDocument* handle = handle_;
-    // A request given up may still be working with the handle: it lets go
-    // of it when it ends, and this document asks nothing more.
-    const std::optional<int> shown = OfficeCall::request<int>(
-        Wait::Writing, [api, handle] { return api->show(handle); }, [api, handle](int&) { api->release(handle); });
-    if (!shown) {
-        handle_ = nullptr;
-        failed_ = true;
-        return false;
-    }
-    failed_ = failed_ || *shown != 1;
-    return *shown == 1;
+    showWithCells_ = true;
 }
 
 void CalcDocument::setCellText(int sheet, int row, int column, const QString& text)
@@ -128,17 +114,18 @@ bool CalcDocument::storeCells()
         std::move(ofSheet.begin(), ofSheet.end(), std::back_inserter(blocks));
     }
     cells_.clear();
-    if (blocks.empty())
-        return !failed_;
     if (!handle_)
         return false;
+    if (blocks.empty() && !showWithCells_)
+        return !failed_;
+    const bool show = std::exchange(showWithCells_, false);
 
     const DutyOfficeApi* api = OfficeModule::api();
     DutyOfficeDocument* handle = handle_;
     auto shared = std::make_shared<std::vector<Block>>(std::move(blocks));
     const std::optional<bool> stored = OfficeCall::request<bool>(
         Wait::Writing,
-        [api, handle, shared] {
+        [api, handle, shared, show] {
             bool all = true;
             for (const Block& b : *shared) {
                 std::vector<const char16_t*> texts;
@@ -148,12 +135,16 @@ bool CalcDocument::storeCells()
                     lengths.push_back(int(t.size()));
                 }
                 all = api->writeTexts(handle, b.sheet, b.top, b.left, b.rows, b.columns, texts.data(),
-                                      lengths.data()) == 1
+                                      lengths.data(), 1) == 1
                       && all;
             }
-            return all;
+            // Shown filled, in the same request: the office lays out and
+            // paints the table once.
+            return (!show || api->show(handle) == 1) && all;
         },
-        [api, handle](bool&) { api->release(handle); });
+        // The document of an export given up is closed again when the
+        // office comes back: the user was told it failed.
+        [api, handle](bool&) { api->close(handle); });
     if (!stored) {
         handle_ = nullptr;
         failed_ = true;

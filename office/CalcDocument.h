@@ -28,12 +28,15 @@ public:
     CalcDocument(const CalcDocument&) = delete;
     CalcDocument& operator=(const CalcDocument&) = delete;
 
-    bool show();
+    // The document's window is to show; it does once its cells are stored,
+    // so that it appears with the whole table.
+    void show();
     // Gathers the text for the cell (everything counted from 0) of sheet n.
     void setCellText(int sheet, int row, int column, const QString& text);
-    // Stores the gathered cells as literal text and fits their columns to
-    // their contents. False when any request of this document failed or
-    // was given up, since it was added.
+    // Stores the gathered cells as literal text, fits their columns to their
+    // contents and shows the window if asked, all with one wait. False when
+    // any request of this document failed or was given up since it was
+    // added; a document given up on is closed again once the office can.
     bool storeCells();
 
     // What the office holds, for checks: the cell's text and kind
@@ -53,6 +56,7 @@ private:
 
     DutyOfficeDocument* handle_;
     bool failed_ = false;
+    bool showWithCells_ = false;
     // Sheet, then row and column, to text.
     QHash<int, QHash<QPair<int, int>, QString>> cells_;
 };

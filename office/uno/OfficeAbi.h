@@ -90,10 +90,10 @@ typedef struct DutyOfficeApi {
     int (*show)(DutyOfficeDocument* document);
     // Stores rows x columns texts, row by row, as literal text (never a
     // formula, number or date) into the sheet at index (from 0), from cell
-    // (top, left), in one request, then fits those columns to their
-    // contents. 1 when stored.
+    // (top, left), in one request, then with fitColumns fits those columns
+    // to their contents. 1 when stored.
     int (*writeTexts)(DutyOfficeDocument* document, int sheet, int top, int left, int rows, int columns,
-                      const char16_t* const* texts, const int* lengths);
+                      const char16_t* const* texts, const int* lengths, int fitColumns);
     // The used area from a1 of the sheet named name (Latin letters without
     // regard to case), only its first maxColumns columns: sets *rows and
     // *columns, then hands every cell that is not empty to the receiver,

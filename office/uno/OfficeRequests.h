@@ -8,7 +8,7 @@
 DutyOfficeDocument* newSpreadsheet();
 int showDocument(DutyOfficeDocument* document);
 int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int rows, int columns,
-               const char16_t* const* texts, const int* lengths);
+               const char16_t* const* texts, const int* lengths, int fitColumns);
 int readCell(DutyOfficeDocument* document, int sheet, int row, int column, DutyOfficeCellReceiver receiver,
              void* context);
 int columnWidth(DutyOfficeDocument* document, int sheet, int column, int* width, int* optimalWidth);

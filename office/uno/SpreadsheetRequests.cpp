@@ -85,7 +85,7 @@ int showDocument(DutyOfficeDocument* document)
 }
 
 int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int rows, int columns,
-               const char16_t* const* texts, const int* lengths)
+               const char16_t* const* texts, const int* lengths, int fitColumns)
 {
     if (!document || rows <= 0 || columns <= 0 || !texts || !lengths)
         return 0;
@@ -105,11 +105,13 @@ int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int r
         const uno::Reference<table::XCellRange> range
             = sheetAt(document, sheet)->getCellRangeByPosition(left, top, left + columns - 1, top + rows - 1);
         uno::Reference<sheet::XCellRangeData>(range, uno::UNO_QUERY_THROW)->setDataArray(data);
+        if (!fitColumns)
+            return 1;
+        // All the block's columns with one request: the office measures
+        // their contents once.
         const uno::Reference<table::XColumnRowRange> written(range, uno::UNO_QUERY_THROW);
-        const uno::Reference<container::XIndexAccess> fitted(written->getColumns(), uno::UNO_QUERY_THROW);
-        for (sal_Int32 c = 0; c < fitted->getCount(); ++c)
-            uno::Reference<beans::XPropertySet>(fitted->getByIndex(c), uno::UNO_QUERY_THROW)
-                ->setPropertyValue("OptimalWidth", uno::Any(true));
+        uno::Reference<beans::XPropertySet>(written->getColumns(), uno::UNO_QUERY_THROW)
+            ->setPropertyValue("OptimalWidth", uno::Any(true));
         return 1;
     });
 }
