@@ -78,6 +78,8 @@ private slots:
     void stoppedOfficeEndsTheExportAtTheLimit();
     void cancelEndsTheExportAtOnce();
     void officeStoppingHalfWayIsReported();
+    // The last test of this binary: it lets the program's event loop end.
+    void officeHoldingAnExportOutlivesTheProgram();
 
 private:
     void fillGrid(MainWindow& window, const Rows& days);
@@ -264,6 +266,24 @@ void OfficeExportTest::officeStoppingHalfWayIsReported()
 
     QVERIFY(office_->resume());
     nextExportWorks(*window);
+}
+
+void OfficeExportTest::officeHoldingAnExportOutlivesTheProgram()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window);
+    const QList<int> processes = office_->processes();
+    QVERIFY(!processes.isEmpty());
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    // The exported table is the user's now: the office stays, with it.
+    QCOMPARE(office_->processes(), processes);
+    QVERIFY(window->Excel工作簿1.document()->isVisible());
+    compareSheet(*window->Excel工作簿1.document(), Rows{kExportHeaders} + kDays);
 }
 
 QTEST_MAIN(OfficeExportTest)

@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <csignal>
+
 using People = QList<Person>;
 using namespace std::chrono_literals;
 
@@ -99,6 +101,8 @@ private slots:
     void stoppedOfficeFailsTheConnection_data();
     void stoppedOfficeFailsTheConnection();
     void officeStoppingWhileReadingFailsTheImport();
+    // Ends the office: the last test of this binary.
+    void officeWithoutDocumentsEndsWithTheProgram();
 
 private:
     // Presses 导入 with the file chosen; returns the messages shown.
@@ -324,6 +328,27 @@ void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
     QVERIFY(office_->resume());
     QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 7);
+}
+
+void OfficeImportTest::officeWithoutDocumentsEndsWithTheProgram()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入结束！"});
+    const QList<int> processes = office_->processes();
+    QVERIFY(!processes.isEmpty());
+
+    // The program's event loop ends as when its last window closes.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    // The workbook was closed after reading: nothing of the user's is left
+    // in the office this program started, so it is gone.
+    QCOMPARE(office_->processes(), QList<int>{});
+    for (int pid : processes)
+        QVERIFY2(kill(pid, 0) != 0, qPrintable(QString::number(pid)));
 }
 
 QTEST_MAIN(OfficeImportTest)
