@@ -173,7 +173,7 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     if (!finished) {
         // The office did not answer in time: whatever waits on the old
         // connection stays there, and the next request connects anew.
-        if (const DutyOfficeApi* api = OfficeModule::api())
+        if (const DutyOfficeApi* api = OfficeModule::loadedApi())
             api->dropConnection();
     }
     return finished;

@@ -51,6 +51,11 @@ const DutyOfficeApi* OfficeModule::api()
     return api;
 }
 
+const DutyOfficeApi* OfficeModule::loadedApi()
+{
+    return module().api;
+}
+
 QString OfficeModule::errorString()
 {
     return module().error;

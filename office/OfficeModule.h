@@ -14,6 +14,9 @@ namespace OfficeModule {
 // loaded or was built for another table.
 const DutyOfficeApi* api();
 
+// The table if the module is loaded already; never loads it.
+const DutyOfficeApi* loadedApi();
+
 // Why the module could not be loaded, for tests and benchmarks.
 QString errorString();
 
