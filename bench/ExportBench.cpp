@@ -123,8 +123,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     print("cold start, new profile", fresh, yearCells);
+    const int first = office->startedProcessId();
     office->endStartedOffice(1);
-    print("cold start, existing profile", clickMs(window), yearCells);
+    const double existing = clickMs(window);
+    // A new office, not the first one still answering.
+    if (office->startedProcessId() == first || first == 0) {
+        std::fprintf(stderr, "export-bench: the office did not start anew\n");
+        return 1;
+    }
+    print("cold start, existing profile", existing, yearCells);
 
     for (int days : {366, 3660}) {
         fillDays(window.grid(), days);
