@@ -13,7 +13,7 @@
 #include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "app/MessageBox.h"
-#include "export/UnoModule.h"
+#include "office/OfficeModule.h"
 #include "roster/CommonDialog.h"
 #include "roster/ConnectionText.h"
 #include "roster/NewRosterFile.h"
@@ -164,19 +164,19 @@ int main(int argc, char* argv[])
     const QString workbook = work.filePath("sheet1.xls");
     const QString roster = work.filePath("值班人员.db");
 
-    const DutyUnoOfficeApi* office = UnoModule::office();
+    const DutyOfficeApi* office = OfficeModule::api();
     if (!office) {
-        std::fprintf(stderr, "import-bench: no UNO module: %s\n", qPrintable(UnoModule::errorString()));
+        std::fprintf(stderr, "import-bench: no office module: %s\n", qPrintable(OfficeModule::errorString()));
         return 1;
     }
     const QByteArray profilePath = work.filePath("import-profile").toUtf8();
-    const DutyUnoStartSettings settings{nullptr, profilePath.constData(), 0};
+    const DutyOfficeStartSettings settings{nullptr, profilePath.constData(), 0};
     office->setStartSettings(&settings);
 
     std::printf("import of a workbook of %d people (%lld bytes) into a roster file\n", rows,
                 static_cast<long long>(QFileInfo(workbook).size()));
     bool ok = report("cold start, new profile", pressImport(roster, workbook), rows);
-    office->shutDown();
+    office->endStartedOffice(1);
     ok = ok && report("cold start, existing profile", pressImport(roster, workbook), rows);
     std::vector<double> warm;
     for (int i = 0; ok && i < rounds; ++i) {
@@ -189,7 +189,7 @@ int main(int argc, char* argv[])
         reading.push_back(readMs(workbook, rows));
         ok = reading.back() >= 0;
     }
-    office->shutDown();
+    office->endStartedOffice(1);
     if (!ok) {
         std::fprintf(stderr, "import-bench: an import failed\n");
         return 1;

@@ -40,4 +40,8 @@ void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& applicatio
     for (int j = 1; j < rows; ++j)
         for (int k = 1; k <= columns; ++k)
             writeCell(workbook, k, j + 1, grid.cellText(j, k - 1));
+
+    // A table that did not arrive whole must not pass for handed over.
+    if (!workbook.finishWrites())
+        messageBox(kExportFailedMessage, kButtonsOk, kExportFailedCaption);
 }

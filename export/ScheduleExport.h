@@ -19,5 +19,6 @@ QString cellAddress(int column, int row);
 // Hands the schedule to a new workbook of a newly reached spreadsheet
 // program, one cell at a time: the title row, then grid day row j into sheet
 // row j + 1. When no program can be reached the user is told and nothing
-// else happens; later failures go unreported.
+// else happens; when any write failed or was given up, the user is told
+// once the writes have ended (the partial workbook stays open).
 void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& application, SpreadsheetWorkbook& workbook);

@@ -3,9 +3,10 @@
 #include <QString>
 
 // The two components the export writes through: the spreadsheet program
-// (`Excel程序`) and a workbook in it (`Excel工作簿`). Only createApplication
-// reports a failure; every other request that fails is dropped quietly, and
-// what it would have set stays as it was.
+// (`Excel程序`) and a workbook in it (`Excel工作簿`). createApplication
+// reports a failure at once; every other request that fails is dropped, and
+// what it would have set stays as it was, but a workbook remembers that its
+// writes failed and says so when they end.
 class SpreadsheetApplication {
 public:
     virtual ~SpreadsheetApplication() = default;
@@ -30,6 +31,10 @@ public:
     // Records the address and makes the range from start to end on the
     // current sheet the current range.
     virtual void setRangeEnd(const QString& address) = 0;
-    // Writes the text into the current range as literal text.
+    // Writes the text into the current range as literal text. The program
+    // may gather the writes and store them when they end.
     virtual void setRangeValue(const QString& text) = 0;
+    // The writes have ended: stores what was gathered. False when any write
+    // since addWorkbook failed, found no workbook or was given up.
+    virtual bool finishWrites() = 0;
 };

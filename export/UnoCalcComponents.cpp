@@ -1,20 +1,21 @@
 #include "export/UnoCalcComponents.h"
 
-#include "export/UnoModule.h"
+#include "office/CalcDocument.h"
+
+#include <QRegularExpression>
 
 namespace {
 
-const char16_t* utf16(const QString& text)
+// A cell's name such as "b12" as its row and column from 0.
+bool parseAddress(const QString& address, int* row, int* column)
 {
-    return reinterpret_cast<const char16_t*>(text.utf16());
-}
-
-std::shared_ptr<DutyCalcSheet> sheetAt(const DutyUnoCalcApi* calc, DutyCalcDocument* document, int index)
-{
-    DutyCalcSheet* sheet = calc->sheetAt(document, index);
-    if (!sheet)
-        return nullptr;
-    return std::shared_ptr<DutyCalcSheet>(sheet, [calc](DutyCalcSheet* s) { calc->releaseSheet(s); });
+    static const QRegularExpression cell(QStringLiteral("^([a-zA-Z])([1-9][0-9]{0,6})$"));
+    const QRegularExpressionMatch m = cell.match(address);
+    if (!m.hasMatch())
+        return false;
+    *column = m.captured(1).toLower().at(0).unicode() - u'a';
+    *row = m.captured(2).toInt() - 1;
+    return true;
 }
 
 } // namespace
@@ -24,65 +25,58 @@ bool UnoCalcApplication::createApplication()
     // Letting go of the documents releases them; they stay open.
     documents_.clear();
     visible_ = false;
-    calc_ = nullptr;
-
-    const DutyUnoOfficeApi* office = UnoModule::office();
-    const DutyUnoCalcApi* calc = UnoModule::calc();
-    if (!office || !calc || !office->connect())
-        return false;
-    calc_ = calc;
-    return true;
+    connected_ = CalcOffice::connect();
+    return connected_;
 }
 
 void UnoCalcApplication::setVisible(bool visible)
 {
-    if (!calc_)
+    if (!connected_)
         return;
     visible_ = visible;
-    for (const std::shared_ptr<DutyCalcDocument>& document : documents_)
-        calc_->setVisible(document.get(), visible ? 1 : 0);
+    if (visible)
+        for (const std::shared_ptr<CalcDocument>& document : documents_)
+            document->show();
 }
 
-std::shared_ptr<DutyCalcDocument> UnoCalcApplication::addDocument()
+std::shared_ptr<CalcDocument> UnoCalcApplication::addDocument()
 {
-    if (!calc_)
+    if (!connected_)
         return nullptr;
-    DutyCalcDocument* raw = calc_->newDocument();
-    if (!raw)
+    std::shared_ptr<CalcDocument> document = CalcDocument::create();
+    if (!document)
         return nullptr;
-    const DutyUnoCalcApi* calc = calc_;
-    std::shared_ptr<DutyCalcDocument> document(raw, [calc](DutyCalcDocument* d) { calc->releaseDocument(d); });
     if (visible_)
-        calc_->setVisible(raw, 1);
+        document->show();
     documents_.append(document);
     return document;
 }
 
 bool UnoCalcWorkbook::addWorkbook(SpreadsheetApplication& application)
 {
-    range_.reset();
-    sheet_.reset();
     document_.reset();
+    sheet_ = -1;
     start_.clear();
     end_.clear();
-    calc_ = nullptr;
+    top_ = left_ = bottom_ = right_ = -1;
+    failed_ = false;
 
     auto* program = dynamic_cast<UnoCalcApplication*>(&application);
-    if (!program || !program->calc())
+    if (!program || !program->holdsProgram())
         return false;
-    calc_ = program->calc();
     document_ = program->addDocument();
+    // Without a document, every write of this workbook fails.
+    failed_ = !document_;
     if (document_)
-        sheet_ = sheetAt(calc_, document_.get(), 0);
+        sheet_ = 0;
     return true;
 }
 
 void UnoCalcWorkbook::setCurrentSheet(int n)
 {
-    if (!document_)
-        return;
-    if (std::shared_ptr<DutyCalcSheet> sheet = sheetAt(calc_, document_.get(), n - 1))
-        sheet_ = sheet;
+    // A new document has one sheet.
+    if (document_ && n == 1)
+        sheet_ = n - 1;
 }
 
 void UnoCalcWorkbook::setRangeStart(const QString& address)
@@ -93,18 +87,30 @@ void UnoCalcWorkbook::setRangeStart(const QString& address)
 void UnoCalcWorkbook::setRangeEnd(const QString& address)
 {
     end_ = address;
-    if (!sheet_)
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sheet_ < 0 || !parseAddress(start_, &top, &left) || !parseAddress(end_, &bottom, &right))
         return;
-    const QString name = start_ + QLatin1Char(':') + end_;
-    DutyCalcRange* range = calc_->rangeByName(sheet_.get(), utf16(name), int(name.size()));
-    if (!range)
-        return;
-    const DutyUnoCalcApi* calc = calc_;
-    range_ = std::shared_ptr<DutyCalcRange>(range, [calc](DutyCalcRange* r) { calc->releaseRange(r); });
+    top_ = std::min(top, bottom);
+    bottom_ = std::max(top, bottom);
+    left_ = std::min(left, right);
+    right_ = std::max(left, right);
 }
 
 void UnoCalcWorkbook::setRangeValue(const QString& text)
 {
-    if (range_)
-        calc_->setText(range_.get(), utf16(text), int(text.size()));
+    if (top_ < 0 || !document_) {
+        failed_ = true;
+        return;
+    }
+    for (int row = top_; row <= bottom_; ++row)
+        for (int column = left_; column <= right_; ++column)
+            document_->setCellText(sheet_, row, column, text);
+}
+
+bool UnoCalcWorkbook::finishWrites()
+{
+    const bool stored = document_ && document_->storeCells();
+    const bool all = stored && !failed_;
+    failed_ = false;
+    return all;
 }

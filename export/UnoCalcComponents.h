@@ -1,35 +1,36 @@
 #pragma once
 
 #include "export/SpreadsheetComponents.h"
-#include "export/uno/CalcAbi.h"
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
-// The spreadsheet program reached through the UNO module: LibreOffice Calc.
-// Its program object is the office connection as this export sees it, with
-// the documents added through it, which its visibility applies to. Letting
-// it go leaves those documents open.
+class CalcDocument;
+
+// The spreadsheet program reached through the office bridge: LibreOffice
+// Calc. Its program object is the office connection as this export sees
+// it, with the documents added through it, which its visibility applies
+// to. Letting it go leaves those documents open.
 class UnoCalcApplication : public SpreadsheetApplication {
 public:
     bool createApplication() override;
     void setVisible(bool visible) override;
 
-    // The module's table while a program object is held, else null.
-    const DutyUnoCalcApi* calc() const { return calc_; }
+    bool holdsProgram() const { return connected_; }
     // A new document of this program, shown when the program is; null when
     // none could be added.
-    std::shared_ptr<DutyCalcDocument> addDocument();
+    std::shared_ptr<CalcDocument> addDocument();
 
 private:
-    const DutyUnoCalcApi* calc_ = nullptr;
-    QList<std::shared_ptr<DutyCalcDocument>> documents_;
+    bool connected_ = false;
+    QList<std::shared_ptr<CalcDocument>> documents_;
     bool visible_ = false;
 };
 
 // A workbook of the program above: one document, its current sheet and its
-// current range.
+// current range. The texts written go to the office when the writes end.
 class UnoCalcWorkbook : public SpreadsheetWorkbook {
 public:
     bool addWorkbook(SpreadsheetApplication& application) override;
@@ -37,16 +38,18 @@ public:
     void setRangeStart(const QString& address) override;
     void setRangeEnd(const QString& address) override;
     void setRangeValue(const QString& text) override;
+    bool finishWrites() override;
 
-    // The document added last and the table it works with, for reading back.
-    std::shared_ptr<DutyCalcDocument> document() const { return document_; }
-    const DutyUnoCalcApi* calc() const { return calc_; }
+    // The document added last, for reading back.
+    std::shared_ptr<CalcDocument> document() const { return document_; }
 
 private:
-    const DutyUnoCalcApi* calc_ = nullptr;
-    std::shared_ptr<DutyCalcDocument> document_;
-    std::shared_ptr<DutyCalcSheet> sheet_;
-    std::shared_ptr<DutyCalcRange> range_;
+    std::shared_ptr<CalcDocument> document_;
+    int sheet_ = -1; // from 0; -1 for none
     QString start_;
     QString end_;
+    // The current range's cells: first row and column, last row and column,
+    // from 0; empty when there is none.
+    int top_ = -1, left_ = -1, bottom_ = -1, right_ = -1;
+    bool failed_ = false;
 };

@@ -1,65 +1,38 @@
 #include "roster/UnoWorkbookDatabase.h"
 
-#include "export/UnoModule.h"
+#include "office/OfficeWorkbook.h"
 #include "roster/ConnectionText.h"
-#include "roster/uno/WorkbookAbi.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const DutyUnoWorkbookApi* workbookApi()
-{
-    return UnoModule::table<DutyUnoWorkbookApi>(DUTY_UNO_WORKBOOK_ENTRY);
-}
+// The import takes name, post and gender from the first three columns;
+// nothing to their right is ever read.
+constexpr int kColumnsRead = 3;
 
-SheetValue::Kind kindOf(int kind)
+SheetValue::Kind kindOf(OfficeWorkbook::Cell::Kind kind)
 {
+    using Cell = OfficeWorkbook::Cell;
     switch (kind) {
-    case kDutySheetText:
+    case Cell::Text:
         return SheetValue::Text;
-    case kDutySheetNumber:
+    case Cell::Number:
         return SheetValue::Number;
-    case kDutySheetLogical:
+    case Cell::Logical:
         return SheetValue::Logical;
-    case kDutySheetDate:
+    case Cell::Date:
         return SheetValue::Date;
-    case kDutySheetTime:
+    case Cell::Time:
         return SheetValue::Time;
-    case kDutySheetDateTime:
+    case Cell::DateTime:
         return SheetValue::DateTime;
-    case kDutySheetError:
+    case Cell::Error:
         return SheetValue::Error;
-    default:
-        return SheetValue::Empty;
+    case Cell::Empty:
+        break;
     }
-}
-
-struct SheetGrid {
-    int rows = 0;
-    int columns = 0;
-    QList<QList<SheetValue>> cells;
-
-    // Every cell empty, once the size is known; the module sends only the
-    // cells that hold something.
-    void allocate()
-    {
-        if (cells.isEmpty())
-            cells = QList<QList<SheetValue>>(rows, QList<SheetValue>(columns));
-    }
-};
-
-void receiveCell(void* context, int row, int column, int kind, double number, const char16_t* text, int length)
-{
-    auto* grid = static_cast<SheetGrid*>(context);
-    grid->allocate();
-    if (row < 0 || row >= grid->rows || column < 0 || column >= grid->columns)
-        return;
-    SheetValue& value = grid->cells[row][column];
-    value.kind = kindOf(kind);
-    value.number = number;
-    if (text && length > 0)
-        value.text = QString::fromUtf16(text, length);
+    return SheetValue::Empty;
 }
 
 } // namespace
@@ -82,17 +55,12 @@ bool UnoWorkbookDatabase::odbcConnect(const QString& text)
     if (!file.isFile() || file.size() == 0)
         return false;
 
-    // No module, no office and no workbook all end here.
-    const DutyUnoWorkbookApi* api = workbookApi();
-    if (!api)
-        return false;
-    const QString full = file.absoluteFilePath();
-    DutyWorkbook* opened = api->open(reinterpret_cast<const char16_t*>(full.utf16()), int(full.size()), nullptr);
-    if (!opened)
+    // No module, no office, a wait given up and no workbook all end here.
+    std::unique_ptr<OfficeWorkbook> opened;
+    if (OfficeWorkbook::open(file.absoluteFilePath(), opened) != OfficeWorkbook::Opening::Opened)
         return false;
     closeWorkbook();
-    api_ = api;
-    workbook_ = opened;
+    workbook_ = std::move(opened);
     return true;
 }
 
@@ -101,18 +69,20 @@ ExternalDatabase::Handle UnoWorkbookDatabase::odbcQuery(const QString& query)
     const std::optional<QString> sheet = sheetOfQuery(query);
     if (!sheet || !workbook_)
         return 0;
-    // The module sets the size before it hands over the first cell.
-    SheetGrid grid;
-    if (!api_->readSheet(workbook_, reinterpret_cast<const char16_t*>(sheet->utf16()), int(sheet->size()), &grid.rows,
-                         &grid.columns, &receiveCell, &grid))
+    const std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(*sheet, kColumnsRead);
+    if (!read)
         return 0;
 
     auto result = std::make_shared<Result>();
-    result->columns = grid.columns;
+    result->columns = read->columns;
     // The first row holds the column titles.
-    if (grid.rows > 1) {
-        grid.allocate();
-        result->rows = grid.cells.mid(1);
+    if (read->rows > 1) {
+        result->rows = QList<QList<SheetValue>>(read->rows - 1, QList<SheetValue>(read->columns));
+        for (const OfficeWorkbook::Cell& cell : read->cells) {
+            if (cell.row < 1 || cell.row >= read->rows || cell.column < 0 || cell.column >= read->columns)
+                continue;
+            result->rows[cell.row - 1][cell.column] = SheetValue{kindOf(cell.kind), cell.text, cell.number};
+        }
     }
     results_.insert(++lastHandle_, result);
     return lastHandle_;
@@ -167,7 +137,5 @@ void UnoWorkbookDatabase::odbcDisconnect()
 void UnoWorkbookDatabase::closeWorkbook()
 {
     results_.clear();
-    if (workbook_ && api_)
-        api_->close(workbook_);
-    workbook_ = nullptr;
+    workbook_.reset();
 }

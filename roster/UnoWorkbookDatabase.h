@@ -7,17 +7,17 @@
 
 #include <memory>
 
-struct DutyUnoWorkbookApi;
-struct DutyWorkbook;
+class OfficeWorkbook;
 
-// The external database of the import over LibreOffice, through the UNO
-// module: the connection text names a workbook file (DBQ), the connection is
-// that workbook loaded hidden and read-only, and the one query it answers,
+// The external database of the import over LibreOffice, through the office
+// bridge (office/OfficeWorkbook.h): the connection text names a workbook
+// file (DBQ), the connection is that workbook loaded hidden and read-only, and the one query it answers,
 // "select * from [name$]", reads that sheet in one go. The first row holds
 // the column titles; the result is every further row of the sheet's used
-// area, columns by position from column a. A missing module, an office that
-// cannot be started and a file that is no Excel workbook all fail the
-// connection.
+// area, columns by position from column a, of it the first three columns
+// only (the import reads no more). A missing module, an office that
+// cannot be started, a wait given up and a file that is no Excel workbook
+// all fail the connection; a read given up fails the query.
 class UnoWorkbookDatabase : public ExternalDatabase {
 public:
     UnoWorkbookDatabase();
@@ -45,8 +45,7 @@ private:
     Result* result(Handle handle);
     void closeWorkbook();
 
-    const DutyUnoWorkbookApi* api_ = nullptr;
-    DutyWorkbook* workbook_ = nullptr;
+    std::unique_ptr<OfficeWorkbook> workbook_;
     QHash<Handle, std::shared_ptr<Result>> results_;
     Handle lastHandle_ = 0;
 };

@@ -5,7 +5,7 @@
 #include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
-#include "export/UnoModule.h"
+#include "office/OfficeModule.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,10 +51,10 @@ void NoOfficeExportTest::clickExportAndExpectTheFailure()
 
 void NoOfficeExportTest::missingModuleShowsTheFailureMessageOnly()
 {
-    UnoModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
+    OfficeModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
     clickExportAndExpectTheFailure();
-    QVERIFY(!UnoModule::errorString().isEmpty());
-    UnoModule::setPathForTests(QString());
+    QVERIFY(!OfficeModule::errorString().isEmpty());
+    OfficeModule::setPathForTests(QString());
 }
 
 void NoOfficeExportTest::officeThatCannotStartShowsTheFailureMessageOnly_data()

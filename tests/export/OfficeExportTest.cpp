@@ -1,59 +1,66 @@
 // The export button against a real LibreOffice, headless where there is no
-// display: the new document is read back cell by cell through UNO. The
-// office runs on a private profile and is ended when the test ends.
+// display: the new document is read back cell by cell, and an office that
+// stops answering (stopped with SIGSTOP) ends the export with the failure
+// message, within the time limit or at once on "取消", after which the next
+// export works. The office runs on a private profile and is ended when the
+// test ends.
 
-#include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
-#include "export/UnoModule.h"
+#include "office/CalcDocument.h"
+#include "office/uno/OfficeAbi.h"
+#include "roster/CommonDialog.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QtTest>
 
 using Rows = QList<QStringList>;
+using namespace std::chrono_literals;
 
 namespace {
 
-struct Cell {
-    int kind = kDutyCalcEmpty;
-    QString text;
-};
+const Rows kDays{{"2016年2月26日", "王五", "=HYPERLINK(\"http://example.com\",\"x\")", "+1"},
+                 {"2016年2月27日", "1", "", "2016-02-27"},
+                 {"2016年2月28日", "'赵六", " 钱 七 ", "=1+1"}};
 
-Cell readCell(const DutyUnoCalcApi* calc, DutyCalcDocument* document, const QString& address)
-{
-    Cell cell;
-    DutyCalcSheet* sheet = calc->sheetAt(document, 0);
-    const QString name = address + QLatin1Char(':') + address;
-    DutyCalcRange* range = calc->rangeByName(sheet, reinterpret_cast<const char16_t*>(name.utf16()), int(name.size()));
-    cell.kind = calc->cellKind(range);
-    calc->cellText(
-        range,
-        [](void* context, const char16_t* text, int length) {
-            static_cast<Cell*>(context)->text = QString::fromUtf16(text, length);
-        },
-        &cell);
-    calc->releaseRange(range);
-    calc->releaseSheet(sheet);
-    return cell;
-}
+const QList<ShownMessage> kExportFailed{{kExportFailedMessage, kButtonsOk, QStringLiteral("失败")}};
 
 // The sheet's a1 to d(rows + 1) as read back, with one more row and column
 // around them that must stay empty.
-void compareSheet(const DutyUnoCalcApi* calc, DutyCalcDocument* document, const Rows& expected)
+void compareSheet(const CalcDocument& document, const Rows& expected)
 {
     for (int r = 0; r <= expected.size(); ++r) {
         for (int c = 0; c < 5; ++c) {
             const QString address = QChar(u'a' + c) + QString::number(r + 1);
             const QString want = r < expected.size() && c < 4 ? expected[r][c] : QString();
-            const Cell cell = readCell(calc, document, address);
+            const CalcDocument::Cell cell = document.readCell(0, r, c);
             QVERIFY2(cell.text == want, qPrintable(address + ": " + cell.text + " != " + want));
             // Every written text is literal text, never a number, date or formula.
-            QVERIFY2(cell.kind == (want.isEmpty() ? kDutyCalcEmpty : kDutyCalcText), qPrintable(address));
+            QVERIFY2(cell.kind == (want.isEmpty() ? kDutyCellEmpty : kDutyCellText), qPrintable(address));
         }
     }
 }
+
+// An export whose office stops answering right after the workbook was
+// added: the program shows its window then, and the rest has to wait.
+class StoppingWorkbook : public UnoCalcWorkbook {
+public:
+    explicit StoppingWorkbook(const TestOffice& office) : office_(office) {}
+    void setCurrentSheet(int n) override
+    {
+        UnoCalcWorkbook::setCurrentSheet(n);
+        stopped = office_.stop();
+    }
+    bool stopped = false;
+
+private:
+    const TestOffice& office_;
+};
 
 } // namespace
 
@@ -63,18 +70,27 @@ class OfficeExportTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init() { useTestSeams(); }
+    void cleanup();
+
     void exportedDocumentHoldsTheGridAsText();
     void secondExportLeavesTheFirstDocumentAlone();
+    void stoppedOfficeEndsTheExportAtTheLimit();
+    void cancelEndsTheExportAtOnce();
+    void officeStoppingHalfWayIsReported();
+    // The last test of this binary: it lets the program's event loop end.
+    void officeHoldingAnExportOutlivesTheProgram();
 
 private:
     void fillGrid(MainWindow& window, const Rows& days);
+    // The next export into the office, once it answers again, is whole.
+    void nextExportWorks(MainWindow& window);
 
     std::unique_ptr<TestOffice> office_;
 };
 
 void OfficeExportTest::initTestCase()
 {
-    DatabasePassword::setForTests(kTestPassword);
     office_ = std::make_unique<TestOffice>();
     QVERIFY2(office_->api(), qPrintable(TestOffice::errorString()));
 }
@@ -82,7 +98,13 @@ void OfficeExportTest::initTestCase()
 void OfficeExportTest::cleanupTestCase()
 {
     office_.reset();
-    DatabasePassword::setForTests(std::nullopt);
+}
+
+void OfficeExportTest::cleanup()
+{
+    office_->resume();
+    FileDialogHook::clear();
+    resetTestSeams();
 }
 
 void OfficeExportTest::fillGrid(MainWindow& window, const Rows& days)
@@ -93,49 +115,175 @@ void OfficeExportTest::fillGrid(MainWindow& window, const Rows& days)
             window.grid().setCellText(j + 1, c, days[j][c]);
 }
 
+void OfficeExportTest::nextExportWorks(MainWindow& window)
+{
+    ScriptedMessages messages;
+    fillGrid(window, kDays);
+    QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(window.Excel工作簿1.document());
+    compareSheet(*window.Excel工作簿1.document(), Rows{kExportHeaders} + kDays);
+}
+
 void OfficeExportTest::exportedDocumentHoldsTheGridAsText()
 {
     RosterFile file;
-    MainWindow window(file.path());
-    QVERIFY(window.onMainWindowCreated());
-    const Rows days{{"2016年2月26日", "王五", "=HYPERLINK(\"http://example.com\",\"x\")", "+1"},
-                    {"2016年2月27日", "1", "", "2016-02-27"},
-                    {"2016年2月28日", "'赵六", " 钱 七 ", "=1+1"}};
-    fillGrid(window, days);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    fillGrid(*window, kDays);
     ScriptedMessages messages;
 
-    QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
 
     QVERIFY(messages.shown.isEmpty());
-    const DutyUnoCalcApi* calc = window.Excel工作簿1.calc();
-    DutyCalcDocument* document = window.Excel工作簿1.document().get();
-    QVERIFY(calc && document);
-    QVERIFY(calc->isVisible(document));
-    compareSheet(calc, document, Rows{kExportHeaders} + days);
+    const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
+    QVERIFY(document);
+    QVERIFY(document->isVisible());
+    compareSheet(*document, Rows{kExportHeaders} + kDays);
+    // Every column as wide as its contents, so that nothing is cut off.
+    for (int c = 0; c < 4; ++c) {
+        int width = 0;
+        int optimal = 0;
+        QVERIFY(document->columnWidth(0, c, &width, &optimal));
+        QVERIFY2(width >= optimal, qPrintable(QString("column %1: %2 < %3").arg(c).arg(width).arg(optimal)));
+    }
+    int dateWidth = 0;
+    int defaultWidth = 0;
+    int optimal = 0;
+    QVERIFY(document->columnWidth(0, 0, &dateWidth, &optimal));
+    QVERIFY(document->columnWidth(0, 5, &defaultWidth, &optimal));
+    QVERIFY2(dateWidth > defaultWidth, "the date column kept the default width");
 }
 
 void OfficeExportTest::secondExportLeavesTheFirstDocumentAlone()
 {
     RosterFile file;
-    MainWindow window(file.path());
-    QVERIFY(window.onMainWindowCreated());
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
     ScriptedMessages messages;
     const Rows first{{"2016年2月26日", "甲", "乙", "丙"}, {"2016年2月27日", "丁", "戊", "己"}};
     const Rows second{{"2016年5月1日", "庚", "辛", "壬"}};
 
-    fillGrid(window, first);
-    QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
-    const std::shared_ptr<DutyCalcDocument> firstDocument = window.Excel工作簿1.document();
-    fillGrid(window, second);
-    QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+    fillGrid(*window, first);
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+    const std::shared_ptr<CalcDocument> firstDocument = window->Excel工作簿1.document();
+    fillGrid(*window, second);
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
 
     QVERIFY(messages.shown.isEmpty());
-    const DutyUnoCalcApi* calc = window.Excel工作簿1.calc();
-    QVERIFY(firstDocument && window.Excel工作簿1.document());
-    QVERIFY(firstDocument != window.Excel工作簿1.document());
-    compareSheet(calc, firstDocument.get(), Rows{kExportHeaders} + first);
-    QVERIFY(calc->isVisible(firstDocument.get()));
-    compareSheet(calc, window.Excel工作簿1.document().get(), Rows{kExportHeaders} + second);
+    QVERIFY(firstDocument && window->Excel工作簿1.document());
+    QVERIFY(firstDocument != window->Excel工作簿1.document());
+    compareSheet(*firstDocument, Rows{kExportHeaders} + first);
+    QVERIFY(firstDocument->isVisible());
+    compareSheet(*window->Excel工作簿1.document(), Rows{kExportHeaders} + second);
+}
+
+void OfficeExportTest::stoppedOfficeEndsTheExportAtTheLimit()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window); // the office runs and is ours
+    fillGrid(*window, kDays);
+    QVERIFY(office_->stop());
+    int dialogsAsked = 0;
+    FileDialogHook::setResponder([&](const FileDialogRequest&) {
+        ++dialogsAsked;
+        return std::optional<QString>();
+    });
+    const auto limit = 3s;
+    ScriptedMessages messages;
+    {
+        ScriptedWaits waits(ScriptedWaits::KeepWaiting, limit);
+        // Meanwhile the main window takes no input: neither button reacts.
+        waits.meanwhile = [&] {
+            QTest::mouseClick(window->findChild<QPushButton*>("按钮_导入"), Qt::LeftButton);
+            QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+        };
+        QElapsedTimer timer;
+        timer.start();
+
+        QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+
+        const auto waited = std::chrono::milliseconds(timer.elapsed());
+        QCOMPARE(waits.shown, (QList<ScriptedWaits::Shown>{{"正在启动 LibreOffice……", "取消", true, true}}));
+        QVERIFY2(waited >= limit && waited < limit + 30s, qPrintable(QString::number(waited.count())));
+    }
+    QCOMPARE(messages.shown, kExportFailed);
+    QCOMPARE(dialogsAsked, 0);
+    QVERIFY(!QApplication::overrideCursor());
+
+    QVERIFY(office_->resume());
+    nextExportWorks(*window);
+}
+
+void OfficeExportTest::cancelEndsTheExportAtOnce()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window);
+    QVERIFY(office_->stop());
+    ScriptedMessages messages;
+    {
+        // A limit no test waits for: only "取消" can end this wait.
+        ScriptedWaits waits(ScriptedWaits::Cancel, 600s);
+        QElapsedTimer timer;
+        timer.start();
+
+        QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+
+        QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(waits.texts(), QStringList{"正在启动 LibreOffice……"});
+    }
+    QCOMPARE(messages.shown, kExportFailed);
+
+    QVERIFY(office_->resume());
+    nextExportWorks(*window);
+}
+
+void OfficeExportTest::officeStoppingHalfWayIsReported()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window);
+    fillGrid(*window, kDays);
+    ScriptedMessages messages;
+    StoppingWorkbook workbook(*office_);
+    {
+        ScriptedWaits waits(ScriptedWaits::KeepWaiting, 3s);
+
+        exportSchedule(window->grid(), window->Excel程序1, workbook);
+
+        QVERIFY(workbook.stopped);
+        // Showing the new document waits in vain (the quick requests before
+        // it may have shown their windows too); nothing more is asked.
+        QVERIFY(!waits.shown.isEmpty());
+        QCOMPARE(waits.texts().last(), "正在写入表格……");
+    }
+    QCOMPARE(messages.shown, kExportFailed);
+
+    QVERIFY(office_->resume());
+    nextExportWorks(*window);
+}
+
+void OfficeExportTest::officeHoldingAnExportOutlivesTheProgram()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window);
+    const QList<int> processes = office_->processes();
+    QVERIFY(!processes.isEmpty());
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    // The exported table is the user's now: the office stays, with it.
+    QCOMPARE(office_->processes(), processes);
+    QVERIFY(window->Excel工作簿1.document()->isVisible());
+    compareSheet(*window->Excel工作簿1.document(), Rows{kExportHeaders} + kDays);
 }
 
 QTEST_MAIN(OfficeExportTest)

@@ -1,5 +1,7 @@
 #include "tests/export/RecordingSpreadsheet.h"
 
+#include <utility>
+
 RecordingApplication::RecordingApplication(SpreadsheetRecord& r)
     : record(r)
 {
@@ -30,6 +32,7 @@ bool RecordingWorkbook::addWorkbook(SpreadsheetApplication& application)
     start_.clear();
     end_.clear();
     range_.clear();
+    failed_ = false;
     auto& program = static_cast<RecordingApplication&>(application);
     if (program.program == 0)
         return false;
@@ -68,4 +71,12 @@ void RecordingWorkbook::setRangeValue(const QString& text)
     record_.requests << QStringLiteral("setRangeValue ") + text;
     if (workbook_ >= 0 && !range_.isEmpty())
         record_.workbooks[workbook_][range_] = text;
+    else
+        failed_ = true;
+}
+
+bool RecordingWorkbook::finishWrites()
+{
+    record_.requests << QStringLiteral("finishWrites");
+    return !std::exchange(failed_, false);
 }

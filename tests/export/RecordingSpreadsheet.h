@@ -38,6 +38,7 @@ public:
     void setRangeStart(const QString& address) override;
     void setRangeEnd(const QString& address) override;
     void setRangeValue(const QString& text) override;
+    bool finishWrites() override;
 
 private:
     SpreadsheetRecord& record_;
@@ -46,4 +47,5 @@ private:
     QString start_;
     QString end_;
     QString range_;
+    bool failed_ = false;
 };

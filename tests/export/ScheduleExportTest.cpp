@@ -32,7 +32,7 @@ QStringList exportRequests(const Rows& sheetRows)
                      << QStringLiteral("setRangeValue ") + sheetRows[r][c];
         }
     }
-    return requests;
+    return requests << QStringLiteral("finishWrites");
 }
 
 QMap<QString, QString> sheet(const Rows& sheetRows)
@@ -85,7 +85,7 @@ private slots:
     void secondExportMakesANewProgramAndWorkbook();
 
     void noProgramShowsOnlyTheFailureMessage();
-    void refusedWorkbookIsNotReported();
+    void refusedWorkbookIsReportedOnceTheWritesEnd();
 };
 
 void ScheduleExportTest::cellAddressNamesColumnAndRowInFull_data()
@@ -125,6 +125,7 @@ void ScheduleExportTest::headingOnlyGridWritesTheTitleRowAlone()
         "setRangeStart b1", "setRangeEnd b1", "setRangeValue 值班领导",
         "setRangeStart c1", "setRangeEnd c1", "setRangeValue 白班",
         "setRangeStart d1", "setRangeEnd d1", "setRangeValue 夜班",
+        "finishWrites",
     };
     QCOMPARE(record.requests, expected);
     QCOMPARE(record.workbooks.size(), 1);
@@ -256,7 +257,7 @@ void ScheduleExportTest::noProgramShowsOnlyTheFailureMessage()
     QVERIFY(record.workbooks.isEmpty());
 }
 
-void ScheduleExportTest::refusedWorkbookIsNotReported()
+void ScheduleExportTest::refusedWorkbookIsReportedOnceTheWritesEnd()
 {
     ScriptedMessages messages;
     SpreadsheetRecord record;
@@ -268,10 +269,11 @@ void ScheduleExportTest::refusedWorkbookIsNotReported()
 
     exportSchedule(grid.grid, program, workbook);
 
-    // Every step still runs and asks; none finds a workbook to write into.
+    // Every step still runs and asks; none finds a workbook to write into,
+    // and the user is told so, once, at the end.
     QCOMPARE(record.requests, exportRequests(Rows{kExportHeaders} + days));
     QVERIFY(record.workbooks.isEmpty());
-    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(messages.shown, (QList<ShownMessage>{{kExportFailedMessage, kButtonsOk, QStringLiteral("失败")}}));
 }
 
 QTEST_MAIN(ScheduleExportTest)

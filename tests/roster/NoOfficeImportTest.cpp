@@ -4,7 +4,7 @@
 // before any office was reached.
 
 #include "app/MainWindow.h"
-#include "export/UnoModule.h"
+#include "office/OfficeModule.h"
 #include "roster/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestOffice.h"
@@ -51,10 +51,10 @@ void NoOfficeImportTest::importAndExpectNoConnection()
 
 void NoOfficeImportTest::missingModuleFailsTheConnection()
 {
-    UnoModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
+    OfficeModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
     importAndExpectNoConnection();
-    QVERIFY(!UnoModule::errorString().isEmpty());
-    UnoModule::setPathForTests(QString());
+    QVERIFY(!OfficeModule::errorString().isEmpty());
+    OfficeModule::setPathForTests(QString());
 }
 
 void NoOfficeImportTest::officeThatCannotStartFailsTheConnection_data()

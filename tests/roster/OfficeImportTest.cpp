@@ -4,10 +4,12 @@
 // for good sheets and for every kind of bad file.
 
 #include "app/MainWindow.h"
-#include "export/UnoModule.h"
+#include "office/OfficeCall.h"
 #include "roster/CommonDialog.h"
-#include "roster/uno/WorkbookAbi.h"
+#include "roster/RosterImport.h"
+#include "roster/UnoWorkbookDatabase.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,7 +18,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <csignal>
+
 using People = QList<Person>;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -56,6 +61,22 @@ People asListed(People people)
     return people;
 }
 
+// A workbook reader whose office stops answering once the workbook is
+// open, just before its sheet is read.
+class StoppingDatabase : public UnoWorkbookDatabase {
+public:
+    explicit StoppingDatabase(const TestOffice& office) : office_(office) {}
+    Handle odbcQuery(const QString& query) override
+    {
+        stopped = office_.stop();
+        return UnoWorkbookDatabase::odbcQuery(query);
+    }
+    bool stopped = false;
+
+private:
+    const TestOffice& office_;
+};
+
 } // namespace
 
 class OfficeImportTest : public QObject {
@@ -67,6 +88,7 @@ private slots:
     void init() { useTestSeams(); }
     void cleanup()
     {
+        office_->resume();
         FileDialogHook::clear();
         resetTestSeams();
     }
@@ -76,6 +98,11 @@ private slots:
     void pathWithSeparatorsInIt();
     void writeProtectedRosterStaysUnchanged();
     void officeTooSlowToAnswerFailsTheConnection();
+    void stoppedOfficeFailsTheConnection_data();
+    void stoppedOfficeFailsTheConnection();
+    void officeStoppingWhileReadingFailsTheImport();
+    // Ends the office: the last test of this binary.
+    void officeWithoutDocumentsEndsWithTheProgram();
 
 private:
     // Presses 导入 with the file chosen; returns the messages shown.
@@ -140,6 +167,21 @@ void OfficeImportTest::workbookImportsAsItShows_data()
     QTest::newRow("names and genders from formulas")
         << "formulas.xls" << done
         << People{{"张三", "值班领导", "男"}, {"LI四", "值班人员", "女"}, {"2.5", "值班人员", "男"}};
+    QTest::newRow("logical results of formulas")
+        << "logical-formulas.xls" << done
+        << People{{"张三", "TRUE", "FALSE"},
+                  {"李四", "TRUE", "FALSE"},
+                  {"王五", "FALSE", "TRUE"},
+                  {"TRUE", "TRUE", "FALSE"},
+                  {"赵六", "1", "0"}};
+    QTest::newRow("tab and line break in names")
+        << "control-characters.xls" << done
+        << People{{"张\t三", "值班领导", "男"}, {"李\n四", "值班人员", "女"}};
+    // Rows as far down as the used area goes, columns 1 to 3 only.
+    QTest::newRow("stray value far to the right")
+        << "stray-value-far-right.xls" << done
+        << People{{"钱一", "值班领导", "男"}, {"孙二", "值班人员", "女"}, {"<NULL>", "<NULL>", "<NULL>"},
+                  {"<NULL>", "<NULL>", "<NULL>"}, {"<NULL>", "<NULL>", "<NULL>"}};
     QTest::newRow("truncated workbook") << "truncated.xls" << noConnection << People{};
     QTest::newRow("text file named .xls") << "text.xls" << noConnection << People{};
     QTest::newRow("empty file") << "empty.xls" << noConnection << People{};
@@ -199,8 +241,6 @@ void OfficeImportTest::writeProtectedRosterStaysUnchanged()
 
 void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()
 {
-    const auto* workbooks = UnoModule::table<DutyUnoWorkbookApi>(DUTY_UNO_WORKBOOK_ENTRY);
-    QVERIFY(workbooks);
     RosterFile file(kStored);
     const std::unique_ptr<MainWindow> window = startMainWindow(file);
     QVERIFY(window);
@@ -208,14 +248,107 @@ void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()
     const QString path = copyOfWorkbook(dir, "three-people.xls");
 
     // No office loads a workbook within a millisecond: the wait ends there.
-    workbooks->setRequestTimeoutMs(1);
+    OfficeCall::Limits limits;
+    limits.request = std::chrono::milliseconds(1);
+    OfficeCall::setLimitsForTests(limits);
     QCOMPARE(importFile(*window, path), QStringList{"连接失败"});
-    workbooks->setRequestTimeoutMs(0);
+    OfficeCall::setLimitsForTests(std::nullopt);
     QCOMPARE(file.rows(), kStored);
 
     // The load given up on does not stand in the way of the next import.
     QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 4);
+}
+
+void OfficeImportTest::stoppedOfficeFailsTheConnection_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("time limit") << int(ScriptedWaits::KeepWaiting) << 3000;
+    // A limit no test waits for: only "取消" can end this wait.
+    QTest::newRow("取消") << int(ScriptedWaits::Cancel) << 600000;
+}
+
+void OfficeImportTest::stoppedOfficeFailsTheConnection()
+{
+    QFETCH(int, answer);
+    QFETCH(int, limitMs);
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls");
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"}); // the office runs and is ours
+    QVERIFY(office_->stop());
+    {
+        ScriptedWaits waits{ScriptedWaits::Answer(answer), std::chrono::milliseconds(limitMs)};
+        QElapsedTimer timer;
+        timer.start();
+
+        QCOMPARE(importFile(*window, path), QStringList{"连接失败"});
+
+        QVERIFY2(timer.elapsed() < std::min(limitMs, 3000) + 30000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(waits.shown, (QList<ScriptedWaits::Shown>{{"正在启动 LibreOffice……", "取消", true, true}}));
+    }
+    QCOMPARE(file.rows().size(), 4);
+
+    QVERIFY(office_->resume());
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 7);
+}
+
+void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
+{
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls");
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 4);
+    StoppingDatabase database(*office_);
+    ScriptedMessages messages;
+    FileDialogHook::setResponder([path](const FileDialogRequest&) { return std::optional<QString>(path); });
+    {
+        ScriptedWaits waits(ScriptedWaits::KeepWaiting, 3s);
+
+        RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主,
+                     [&] { window->refreshRoster(); })
+            .onImportClicked();
+
+        QVERIFY(database.stopped);
+        QVERIFY(!waits.shown.isEmpty());
+        QCOMPARE(waits.texts().last(), "正在读取工作簿……");
+    }
+    FileDialogHook::clear();
+    QCOMPARE(messages.texts(), QStringList{"导入失败！"});
+    QCOMPARE(file.rows().size(), 4);
+    QVERIFY(!database.isConnected());
+
+    QVERIFY(office_->resume());
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 7);
+}
+
+void OfficeImportTest::officeWithoutDocumentsEndsWithTheProgram()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入结束！"});
+    const QList<int> processes = office_->processes();
+    QVERIFY(!processes.isEmpty());
+
+    // The program's event loop ends as when its last window closes.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    // The workbook was closed after reading: nothing of the user's is left
+    // in the office this program started, so it is gone.
+    QCOMPARE(office_->processes(), QList<int>{});
+    for (int pid : processes)
+        QVERIFY2(kill(pid, 0) != 0, qPrintable(QString::number(pid)));
 }
 
 QTEST_MAIN(OfficeImportTest)

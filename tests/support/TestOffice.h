@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
-struct DutyUnoOfficeApi;
+struct DutyOfficeApi;
 
 // The office as one test binary reaches it: started when first needed,
 // on a private profile of its own (so that runs never share LibreOffice's
@@ -16,11 +17,21 @@ public:
     TestOffice(const TestOffice&) = delete;
     TestOffice& operator=(const TestOffice&) = delete;
 
-    // nullptr when the UNO module cannot be loaded; errorString() says why.
-    const DutyUnoOfficeApi* api() const { return office_; }
+    // nullptr when the office module cannot be loaded; errorString() says why.
+    const DutyOfficeApi* api() const { return office_; }
     static QString errorString();
 
+    // The processes of the office this binary started: its launcher and
+    // everything below it (soffice.bin); empty when it started none.
+    QList<int> processes() const;
+    // Stops and continues exactly those processes, as a hung office and
+    // one that answers again. False when there were none.
+    bool stop() const;
+    bool resume() const;
+
 private:
+    bool signalAll(int signal) const;
+
     QTemporaryDir profile_;
-    const DutyUnoOfficeApi* office_ = nullptr;
+    const DutyOfficeApi* office_ = nullptr;
 };

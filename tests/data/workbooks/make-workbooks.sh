@@ -91,6 +91,29 @@ workbook formulas sheet1 <<'CSV'
 =1+1.5,"=REPT(""值班"",1)&""人员""","=LEFT(""男性"",1)"
 CSV
 
+# Comparisons and logical functions in cells of the General format: the
+# office shows TRUE or FALSE; numbers from formulas beside them for contrast.
+workbook logical-formulas sheet1 <<'CSV'
+姓名,职务,性别
+张三,=1>0,=2<1
+李四,"=AND(1=1,2>1)","=OR(1>2,2>3)"
+王五,=NOT(1=1),=ISBLANK(Z99)
+=1=1,=TRUE(),=FALSE()
+赵六,=1*1,=0*5
+CSV
+
+# A tab and a line break inside names.
+printf '姓名,职务,性别\n"张\t三",值班领导,男\n"李\n四",值班人员,女\n' | workbook control-characters sheet1
+
+# Two people, then a stray value far to the right (column IV, the last of
+# an .xls sheet) in row 6: the used area has six rows and 256 columns.
+{
+    printf '姓名,职务,性别\n钱一,值班领导,男\n孙二,值班人员,女\n\n\n'
+    i=1
+    while [ $i -lt 256 ]; do printf ','; i=$((i + 1)); done
+    printf 'stray\n'
+} | workbook stray-value-far-right sheet1
+
 head -c 2048 "$here/three-people.xls" > "$here/truncated.xls"
 printf '姓名,职务,性别\n张三,值班领导,男\n' > "$here/text.xls"
 : > "$here/empty.xls"

@@ -1,6 +1,6 @@
-#include "roster/uno/SheetReading.h"
+#include "office/uno/SheetReading.h"
 
-#include "roster/uno/WorkbookAbi.h"
+#include "office/uno/OfficeAbi.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -8,7 +8,6 @@
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
-#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -20,6 +19,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
@@ -35,16 +35,16 @@ namespace {
 int kindOfFormatType(sal_Int16 type)
 {
     if (type & util::NumberFormat::LOGICAL)
-        return kDutySheetLogical;
+        return kDutyCellLogical;
     const bool date = type & util::NumberFormat::DATE;
     const bool time = type & util::NumberFormat::TIME;
     if (date && time)
-        return kDutySheetDateTime;
+        return kDutyCellDateTime;
     if (date)
-        return kDutySheetDate;
+        return kDutyCellDate;
     if (time)
-        return kDutySheetTime;
-    return kDutySheetNumber;
+        return kDutyCellTime;
+    return kDutyCellNumber;
 }
 
 OUString sheetNamed(const uno::Reference<container::XNameAccess>& sheets, const OUString& name)
@@ -74,9 +74,14 @@ class AreaKinds {
 public:
     AreaKinds(int rows, int columns)
         : columns_(columns)
-        , kinds_(std::size_t(rows) * std::size_t(columns), kDutySheetNumber)
+        , kinds_(std::size_t(rows) * std::size_t(columns), kGeneralNumber)
     {
     }
+    // A number under the General format, the format of a cell nobody
+    // formatted: the only one under which the office shows a logical
+    // result of a formula as TRUE or FALSE by itself.
+    static constexpr int kGeneralNumber = -1;
+
     void mark(const table::CellRangeAddress& a, int kind)
     {
         const sal_Int32 lastRow = std::min<sal_Int32>(a.EndRow, sal_Int32(kinds_.size() / columns_) - 1);
@@ -86,6 +91,8 @@ public:
                 kinds_[std::size_t(r) * columns_ + std::size_t(c)] = kind;
     }
     int at(int row, int column) const { return kinds_[std::size_t(row) * columns_ + std::size_t(column)]; }
+    int rows() const { return int(kinds_.size() / columns_); }
+    int columns() const { return int(columns_); }
 
 private:
     std::size_t columns_;
@@ -111,38 +118,79 @@ void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& docume
         auto known = kindOfKey.find(key);
         if (known == kindOfKey.end()) {
             sal_Int16 type = util::NumberFormat::NUMBER;
-            if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
+            int kind = kDutyCellNumber;
+            if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is()) {
                 format->getPropertyValue("Type") >>= type;
-            known = kindOfKey.emplace(key, kindOfFormatType(type)).first;
+                kind = kindOfFormatType(type);
+                lang::Locale locale;
+                format->getPropertyValue("Locale") >>= locale;
+                if (kind == kDutyCellNumber
+                    && uno::Reference<util::XNumberFormatTypes>(formats, uno::UNO_QUERY_THROW)->getStandardIndex(locale)
+                           == key)
+                    kind = AreaKinds::kGeneralNumber;
+            }
+            known = kindOfKey.emplace(key, kind).first;
         }
-        if (known->second == kDutySheetNumber)
+        if (known->second == AreaKinds::kGeneralNumber)
             continue;
         for (const table::CellRangeAddress& a : group->getRangeAddresses())
             kinds.mark(a, known->second);
     }
 }
 
-// The office loads the logical constants of an .xls file as the formulas
-// =TRUE() and =FALSE() under the General format; they are logical values.
-void markLogicalConstants(const uno::Reference<table::XCellRange>& area, AreaKinds& kinds)
+// A formula whose result is a logical value (a comparison, AND(), the
+// constants =TRUE() and =FALSE() of an .xls file) gives the number 1 or 0.
+// A spreadsheet program shows it as TRUE or FALSE under the General format,
+// but a result loaded from the file is a plain number until the formula is
+// calculated: entering the same formula again makes the office calculate
+// it and give the cell the logical format its result calls for. Only the
+// formula cells of the General format with a result of 0 or 1 are asked
+// (in this hidden copy, which is never saved).
+void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
+                        const uno::Reference<table::XCellRange>& area,
+                        const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
 {
     const uno::Reference<sheet::XSheetCellRanges> formulas
         = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
               ->queryFormulaCells(sheet::FormulaResult::VALUE);
-    const uno::Sequence<table::CellRangeAddress> addresses = formulas->getRangeAddresses();
-    if (!addresses.hasElements())
-        return;
-    const uno::Sequence<uno::Sequence<OUString>> texts
-        = uno::Reference<sheet::XCellRangeFormula>(area, uno::UNO_QUERY_THROW)->getFormulaArray();
-    for (const table::CellRangeAddress& a : addresses) {
-        for (sal_Int32 r = a.StartRow; r <= a.EndRow && r < texts.getLength(); ++r) {
-            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn && c < texts[r].getLength(); ++c) {
-                const OUString& formula = texts[r][c];
-                if (formula.equalsIgnoreAsciiCase("=TRUE()") || formula.equalsIgnoreAsciiCase("=FALSE()"))
-                    kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutySheetLogical);
+    std::map<sal_Int32, bool> logicalFormat;
+    for (const table::CellRangeAddress& a : formulas->getRangeAddresses()) {
+        for (sal_Int32 r = a.StartRow; r <= a.EndRow && r < kinds.rows(); ++r) {
+            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn && c < kinds.columns(); ++c) {
+                double number = -1;
+                if (kinds.at(r, c) != AreaKinds::kGeneralNumber || !(data[r][c] >>= number)
+                    || (number != 0 && number != 1))
+                    continue;
+                const uno::Reference<table::XCell> cell = area->getCellByPosition(c, r);
+                cell->setFormula(cell->getFormula());
+                // Reading the result calculates it, and sets the format.
+                if (cell->getValue() != number)
+                    continue;
+                sal_Int32 key = 0;
+                uno::Reference<beans::XPropertySet>(cell, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat")
+                    >>= key;
+                auto known = logicalFormat.find(key);
+                if (known == logicalFormat.end()) {
+                    sal_Int16 type = util::NumberFormat::NUMBER;
+                    if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
+                        format->getPropertyValue("Type") >>= type;
+                    known = logicalFormat.emplace(key, (type & util::NumberFormat::LOGICAL) != 0).first;
+                }
+                if (known->second)
+                    kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
             }
         }
     }
+}
+
+// The bulk read hands some characters over changed (a tab as U+0001); a
+// text with any control character in it is read again on its own.
+bool mayBeChanged(const OUString& text)
+{
+    for (sal_Int32 i = 0; i < text.getLength(); ++i)
+        if (text[i] < 0x20)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -152,7 +200,8 @@ bool isExcelFilter(const OUString& filterName)
     return filterName.startsWith("MS Excel") || filterName.startsWith("Calc MS Excel");
 }
 
-SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name)
+SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name,
+                        int maxColumns)
 {
     SheetArea result;
     const uno::Reference<container::XNameAccess> sheets(document->getSheets(), uno::UNO_QUERY_THROW);
@@ -165,7 +214,9 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
     uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
     const table::CellRangeAddress end
         = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
-    const uno::Reference<table::XCellRange> area = sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow);
+    // Only the columns asked for: a value far to the right costs nothing.
+    const sal_Int32 lastColumn = maxColumns > 0 ? std::min<sal_Int32>(end.EndColumn, maxColumns - 1) : end.EndColumn;
+    const uno::Reference<table::XCellRange> area = sheet->getCellRangeByPosition(0, 0, lastColumn, end.EndRow);
 
     // Every value of the area in one request: texts, numbers, and nothing
     // (a void) for a formula that gives an error.
@@ -185,29 +236,32 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
     double dayOffset = 0;
     if (anyNumber) {
         markNumberFormats(document, area, kinds);
-        markLogicalConstants(area, kinds);
+        markLogicalResults(uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats(), area, data, kinds);
         dayOffset = nullDateOffset(document);
     }
 
     for (int r = 0; r < result.rows; ++r) {
         for (int c = 0; c < result.columns && c < data[r].getLength(); ++c) {
             const uno::Any& value = data[r][c];
-            SheetCell cell{r, c, kDutySheetEmpty, 0, OUString()};
+            SheetCell cell{r, c, kDutyCellEmpty, 0, OUString()};
             if (value.getValueTypeClass() == uno::TypeClass_STRING) {
                 value >>= cell.text;
                 if (cell.text.isEmpty())
                     continue;
-                cell.kind = kDutySheetText;
+                if (mayBeChanged(cell.text))
+                    cell.text = uno::Reference<text::XText>(area->getCellByPosition(c, r), uno::UNO_QUERY_THROW)
+                                    ->getString();
+                cell.kind = kDutyCellText;
             } else if (value.getValueTypeClass() == uno::TypeClass_DOUBLE) {
                 value >>= cell.number;
-                cell.kind = kinds.at(r, c);
-                if (cell.kind == kDutySheetDate || cell.kind == kDutySheetTime || cell.kind == kDutySheetDateTime)
+                cell.kind = kinds.at(r, c) == AreaKinds::kGeneralNumber ? int(kDutyCellNumber) : kinds.at(r, c);
+                if (cell.kind == kDutyCellDate || cell.kind == kDutyCellTime || cell.kind == kDutyCellDateTime)
                     cell.number += dayOffset;
             } else {
                 // An error: its text, as the cell shows it, one request each.
                 const uno::Reference<text::XText> shown(area->getCellByPosition(c, r), uno::UNO_QUERY_THROW);
                 cell.text = shown->getString();
-                cell.kind = kDutySheetError;
+                cell.kind = kDutyCellError;
             }
             result.cells.push_back(std::move(cell));
         }

@@ -1,4 +1,6 @@
-#include "export/UnoModule.h"
+#include "office/OfficeModule.h"
+
+#include "office/OfficeCall.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -9,6 +11,7 @@ struct Module {
     QString pathForTests;
     QLibrary library;
     QString error;
+    const DutyOfficeApi* api = nullptr;
 };
 
 Module& module()
@@ -19,9 +22,11 @@ Module& module()
 
 } // namespace
 
-void* UnoModule::resolve(const char* entry)
+const DutyOfficeApi* OfficeModule::api()
 {
     Module& m = module();
+    if (m.api)
+        return m.api;
     if (!m.library.isLoaded()) {
         // QLibrary adds the platform's prefix and suffix to the base name.
         m.library.setFileName(m.pathForTests.isEmpty()
@@ -34,15 +39,29 @@ void* UnoModule::resolve(const char* entry)
             return nullptr;
         }
     }
-    return reinterpret_cast<void*>(m.library.resolve(entry));
+    using Entry = const DutyOfficeApi* (*)();
+    const auto entry = reinterpret_cast<Entry>(m.library.resolve(DUTY_OFFICE_ENTRY_NAME));
+    const DutyOfficeApi* api = entry ? entry() : nullptr;
+    if (!api || api->abiVersion != DUTY_OFFICE_ABI_VERSION) {
+        m.error = QStringLiteral("the module has no table of version %1").arg(DUTY_OFFICE_ABI_VERSION);
+        return nullptr;
+    }
+    m.api = api;
+    OfficeCall::endStartedOfficeWithTheProgram(api);
+    return api;
 }
 
-QString UnoModule::errorString()
+const DutyOfficeApi* OfficeModule::loadedApi()
+{
+    return module().api;
+}
+
+QString OfficeModule::errorString()
 {
     return module().error;
 }
 
-void UnoModule::setPathForTests(const QString& path)
+void OfficeModule::setPathForTests(const QString& path)
 {
     module().pathForTests = path;
 }

@@ -11,7 +11,7 @@
 struct SheetCell {
     int row = 0;
     int column = 0;
-    int kind = 0; // DutySheetValueKind
+    int kind = 0; // DutyOfficeCellKind
     double number = 0;
     rtl::OUString text;
 };
@@ -24,9 +24,11 @@ struct SheetArea {
 };
 
 // The used area from a1 of the sheet named name, Latin letters compared
-// without regard to case (an exact match first). Throws what UNO throws.
+// without regard to case (an exact match first), of it only the first
+// maxColumns columns (all for 0). Texts hold the cells' exact characters.
+// Throws what UNO throws.
 SheetArea readSheetArea(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document,
-                        const rtl::OUString& name);
+                        const rtl::OUString& name, int maxColumns);
 
 // Whether the office loaded the file with one of its Excel import filters.
 bool isExcelFilter(const rtl::OUString& filterName);

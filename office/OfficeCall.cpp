@@ -1,0 +1,217 @@
+#include "office/OfficeCall.h"
+
+#include "office/OfficeModule.h"
+#include "office/OfficeWaitWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::optional<OfficeCall::Limits>& limitsForTests()
+{
+    static std::optional<OfficeCall::Limits> l;
+    return l;
+}
+
+OfficeWaitHook::Responder& responder()
+{
+    static OfficeWaitHook::Responder r;
+    return r;
+}
+
+// What the waiting side and the request's thread share.
+struct Shared {
+    std::mutex mutex;
+    bool finished = false;
+    bool givenUp = false;
+    QEventLoop* waiting = nullptr; // told when the request finishes
+};
+
+// Lets no input through but to the wait window, so that the main window
+// takes none while a request runs, also before the wait window shows.
+class InputBlocker : public QObject {
+public:
+    QPointer<QWidget> allowed;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isInput(event->type()) || (event->type() == QEvent::Close && !event->spontaneous()))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && allowed && (widget == allowed || allowed->isAncestorOf(widget)))
+            return false;
+        return widget != nullptr;
+    }
+
+private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+QString OfficeCall::waitText(Wait wait)
+{
+    switch (wait) {
+    case Wait::Starting:
+        return QStringLiteral("正在启动 LibreOffice……");
+    case Wait::NewDocument:
+        return QStringLiteral("正在新建表格……");
+    case Wait::Reading:
+        return QStringLiteral("正在读取工作簿……");
+    case Wait::Writing:
+        return QStringLiteral("正在写入表格……");
+    case Wait::Closing:
+        return QStringLiteral("正在关闭工作簿……");
+    }
+    return QString();
+}
+
+OfficeCall::Limits OfficeCall::limits()
+{
+    return limitsForTests().value_or(Limits{});
+}
+
+void OfficeCall::setLimitsForTests(std::optional<Limits> limits)
+{
+    limitsForTests() = limits;
+}
+
+bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()> leftover)
+{
+    const Limits l = limits();
+    auto shared = std::make_shared<Shared>();
+    QEventLoop loop;
+    shared->waiting = &loop;
+    try {
+        std::thread([shared, work = std::move(work), leftover = std::move(leftover)] {
+            work();
+            std::unique_lock lock(shared->mutex);
+            if (shared->givenUp) {
+                lock.unlock();
+                if (leftover)
+                    leftover();
+                return;
+            }
+            shared->finished = true;
+            QCoreApplication::postEvent(shared->waiting, new QEvent(QEvent::Quit));
+        }).detach();
+    } catch (...) {
+        return false; // no thread: nothing was asked of the office
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    InputBlocker blocker;
+    qApp->installEventFilter(&blocker);
+    std::unique_ptr<OfficeWaitWindow> window;
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(wait == Wait::Starting ? l.start : l.request);
+
+    QTimer showWindow;
+    showWindow.setSingleShot(true);
+    QObject::connect(&showWindow, &QTimer::timeout, &loop, [&] {
+        window = std::make_unique<OfficeWaitWindow>(waitText(wait));
+        blocker.allowed = window.get();
+        QObject::connect(window.get(), &OfficeWaitWindow::cancelled, &loop, &QEventLoop::quit);
+        window->show();
+        // The window can be pressed now: the cursor says so.
+        QApplication::changeOverrideCursor(Qt::BusyCursor);
+        if (responder())
+            responder()(*window);
+    });
+    showWindow.start(l.showWindowAfter);
+
+    {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->finished) {
+            lock.unlock();
+            loop.exec();
+        }
+    }
+
+    bool finished = false;
+    {
+        std::lock_guard lock(shared->mutex);
+        finished = shared->finished;
+        shared->givenUp = !finished;
+        shared->waiting = nullptr;
+    }
+    window.reset();
+    qApp->removeEventFilter(&blocker);
+    QApplication::restoreOverrideCursor();
+    if (!finished) {
+        // The office did not answer in time: whatever waits on the old
+        // connection stays there, and the next request connects anew.
+        if (const DutyOfficeApi* api = OfficeModule::loadedApi())
+            api->dropConnection();
+    }
+    return finished;
+}
+
+void OfficeCall::endStartedOfficeWithTheProgram(const DutyOfficeApi* api)
+{
+    if (!api || !QCoreApplication::instance())
+        return;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [api] {
+        // No window is left to show a wait in: a bounded wait without one.
+        struct Ending {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool ended = false;
+        };
+        auto ending = std::make_shared<Ending>();
+        try {
+            std::thread([api, ending] {
+                api->endStartedOffice(0);
+                std::lock_guard lock(ending->mutex);
+                ending->ended = true;
+                ending->done.notify_all();
+            }).detach();
+        } catch (...) {
+            return;
+        }
+        std::unique_lock lock(ending->mutex);
+        ending->done.wait_for(lock, std::chrono::seconds(15), [&] { return ending->ended; });
+    });
+}
+
+void OfficeWaitHook::setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+void OfficeWaitHook::clear()
+{
+    responder() = nullptr;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDialog;
+struct DutyOfficeApi;
+
+// Every request to the office goes through here. It runs on a thread of its
+// own while the user-interface thread waits: the wait cursor shows at once,
+// the windows keep repainting but take no input, and a wait longer than
+// about a second shows a small modal window that says what it waits for,
+// with "取消". A request that has not finished when its time limit passes,
+// or whose wait was cancelled, is given up: the caller goes on at once, the
+// office connection is dropped (the next request connects anew), and
+// whatever the request still completes later is undone by its leftover,
+// on that request's own thread.
+namespace OfficeCall {
+
+// What a request waits for, as the wait window says it.
+enum class Wait { Starting, NewDocument, Reading, Writing, Closing };
+QString waitText(Wait wait);
+
+struct Limits {
+    // Reaching the office, which may mean starting it: a cold start takes
+    // a few seconds here and may take much longer on a slow, busy machine.
+    std::chrono::milliseconds start{90000};
+    // Any other request.
+    std::chrono::milliseconds request{60000};
+    // How long a wait goes on before its window shows.
+    std::chrono::milliseconds showWindowAfter{1000};
+};
+Limits limits();
+// Tests shorten the limits; nullopt gives the defaults back.
+void setLimitsForTests(std::optional<Limits> limits);
+
+// Runs work under the limit of its kind of wait. True when it finished;
+// false when it was given up, and then leftover (if any) runs once work has
+// ended. Neither may throw, nor touch anything of the caller's but what
+// they hold themselves.
+bool run(Wait wait, std::function<void()> work, std::function<void()> leftover = {});
+
+// The same for a request with a result; nullopt when it was given up, and
+// then leftover gets the result that still comes.
+template <typename Result>
+std::optional<Result> request(Wait wait, std::function<Result()> work,
+                              std::function<void(Result&)> leftover = {})
+{
+    auto result = std::make_shared<std::optional<Result>>();
+    const bool finished = run(
+        wait, [result, work = std::move(work)] { *result = work(); },
+        [result, leftover = std::move(leftover)] {
+            if (leftover && *result)
+                leftover(**result);
+        });
+    if (!finished)
+        return std::nullopt;
+    return std::move(*result);
+}
+
+// Arranges that an office the module started, and that holds no document
+// when the program ends, ends with it. Called once the module is loaded.
+void endStartedOfficeWithTheProgram(const DutyOfficeApi* api);
+
+} // namespace OfficeCall
+
+// Lets tests see and work the wait window: while a responder is set, it is
+// called with each wait window right after the window shows (the window is
+// real; the responder may press its "取消").
+namespace OfficeWaitHook {
+using Responder = std::function<void(QDialog& window)>;
+void setResponder(Responder responder);
+void clear();
+} // namespace OfficeWaitHook

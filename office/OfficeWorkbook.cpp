@@ -1,0 +1,120 @@
+#include "office/OfficeWorkbook.h"
+
+#include "office/OfficeCall.h"
+#include "office/OfficeModule.h"
+
+using OfficeCall::Wait;
+
+namespace {
+
+OfficeWorkbook::Cell::Kind kindOf(int kind)
+{
+    using Cell = OfficeWorkbook::Cell;
+    switch (kind) {
+    case kDutyCellText:
+        return Cell::Text;
+    case kDutyCellNumber:
+        return Cell::Number;
+    case kDutyCellLogical:
+        return Cell::Logical;
+    case kDutyCellDate:
+        return Cell::Date;
+    case kDutyCellTime:
+        return Cell::Time;
+    case kDutyCellDateTime:
+        return Cell::DateTime;
+    case kDutyCellError:
+        return Cell::Error;
+    default:
+        return Cell::Empty;
+    }
+}
+
+void receiveCell(void* context, int row, int column, int kind, double number, const char16_t* text, int length)
+{
+    auto* sheet = static_cast<OfficeWorkbook::Sheet*>(context);
+    OfficeWorkbook::Cell cell{row, column, kindOf(kind), number, QString()};
+    if (text && length > 0)
+        cell.text = QString::fromUtf16(text, length);
+    sheet->cells.append(std::move(cell));
+}
+
+struct Opened {
+    DutyOfficeDocument* handle = nullptr;
+    int error = kDutyOpenNotAWorkbook;
+};
+
+} // namespace
+
+OfficeWorkbook::Opening OfficeWorkbook::open(const QString& path, std::unique_ptr<OfficeWorkbook>& workbook)
+{
+    const DutyOfficeApi* api = OfficeModule::api();
+    if (!api)
+        return Opening::NoOffice;
+    const std::optional<int> connected = OfficeCall::request<int>(Wait::Starting, [api] { return api->connect(); });
+    if (!connected)
+        return Opening::GivenUp;
+    if (*connected != 1)
+        return Opening::NoOffice;
+
+    const std::optional<Opened> opened = OfficeCall::request<Opened>(
+        Wait::Reading,
+        [api, path] {
+            Opened o;
+            o.handle = api->openWorkbook(reinterpret_cast<const char16_t*>(path.utf16()), int(path.size()), &o.error);
+            return o;
+        },
+        [api](Opened& late) { api->close(late.handle); });
+    if (!opened)
+        return Opening::GivenUp;
+    if (!opened->handle)
+        return opened->error == kDutyOpenNoOffice ? Opening::NoOffice : Opening::NotAWorkbook;
+    workbook.reset(new OfficeWorkbook(opened->handle));
+    return Opening::Opened;
+}
+
+OfficeWorkbook::OfficeWorkbook(DutyOfficeDocument* handle)
+    : handle_(handle)
+{
+}
+
+OfficeWorkbook::~OfficeWorkbook()
+{
+    if (!handle_)
+        return;
+    const DutyOfficeApi* api = OfficeModule::api();
+    DutyOfficeDocument* handle = handle_;
+    // Given up or not, the request closes the workbook once it can.
+    OfficeCall::run(Wait::Closing, [api, handle] { api->close(handle); });
+}
+
+std::optional<OfficeWorkbook::Sheet> OfficeWorkbook::readUsedArea(const QString& sheetName, int maxColumns)
+{
+    if (!handle_)
+        return std::nullopt;
+    const DutyOfficeApi* api = OfficeModule::api();
+    DutyOfficeDocument* handle = handle_;
+    struct Read {
+        bool found = false;
+        Sheet sheet;
+    };
+    const std::optional<Read> read = OfficeCall::request<Read>(
+        Wait::Reading,
+        [api, handle, sheetName, maxColumns] {
+            Read r;
+            r.found = api->readUsedArea(handle, reinterpret_cast<const char16_t*>(sheetName.utf16()),
+                                        int(sheetName.size()), maxColumns, &r.sheet.rows, &r.sheet.columns,
+                                        &receiveCell, &r.sheet)
+                      == 1;
+            return r;
+        },
+        // The read still going on holds the workbook: it closes it then.
+        [api, handle](Read&) { api->close(handle); });
+    if (!read) {
+        handle_ = nullptr;
+        return std::nullopt;
+    }
+    if (!read->found)
+        return std::nullopt;
+    return read->sheet;
+}

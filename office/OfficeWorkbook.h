@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct DutyOfficeDocument;
+
+// The import's way into LibreOffice: a workbook file loaded hidden and
+// read-only, and the used area of one of its sheets read in one go. Every
+// request runs under OfficeCall's limits and can be given up; a workbook
+// that finishes loading after that is closed again.
+class OfficeWorkbook {
+public:
+    enum class Opening { Opened, NoOffice, NotAWorkbook, GivenUp };
+
+    // One cell that is not empty, row and column from 0. Number: the value;
+    // Logical: 0 or 1; Date, Time, DateTime: days since 1899-12-30. Text:
+    // the cell's exact characters; Error: as the cell shows it.
+    struct Cell {
+        enum Kind { Empty, Text, Number, Logical, Date, Time, DateTime, Error };
+        int row = 0;
+        int column = 0;
+        Kind kind = Empty;
+        double number = 0;
+        QString text;
+    };
+    struct Sheet {
+        int rows = 0;
+        int columns = 0;
+        QList<Cell> cells; // row by row
+    };
+
+    // Reaches the office (starting one when needed), then loads the file;
+    // only Excel workbooks count.
+    static Opening open(const QString& path, std::unique_ptr<OfficeWorkbook>& workbook);
+    ~OfficeWorkbook(); // closes the workbook without saving
+
+    // The used area from a1 of the sheet with that name (letter case
+    // ignored), of it only the first maxColumns columns. Nullopt when there
+    // is no such sheet, or reading failed or was given up.
+    std::optional<Sheet> readUsedArea(const QString& sheetName, int maxColumns);
+
+private:
+    explicit OfficeWorkbook(DutyOfficeDocument* handle);
+
+    DutyOfficeDocument* handle_;
+};

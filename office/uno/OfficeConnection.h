@@ -1,0 +1,77 @@
+#pragma once
+
+// The module's connection to one LibreOffice process, shared by all its
+// requests. It starts the office on a pipe of its own when none answers
+// there, waits a bounded time for it, and reuses the connection while the
+// office answers. Every member may be called from any thread; nothing here
+// holds its lock while it waits on the office, so a request blocked on an
+// office that stopped answering never blocks another.
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <osl/process.h>
+#include <rtl/ustring.hxx>
+
+#include <mutex>
+
+// A text as it crosses the module's C boundary (UTF-16 code units and a
+// length) as a UNO string.
+inline rtl::OUString ouStringOf(const char16_t* text, int length)
+{
+    if (!text || length <= 0)
+        return rtl::OUString();
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text), length);
+}
+
+class OfficeConnection {
+public:
+    struct StartSettings {
+        rtl::OUString officeProgram;  // system path; empty: beside the UNO libraries
+        rtl::OUString userProfileDir; // system path; empty: the user's own profile
+        int startTimeoutMs = 0;       // 0: the default
+    };
+
+    static OfficeConnection& instance();
+
+    void setStartSettings(const StartSettings& settings);
+
+    // The office's desktop, connecting first when needed and, with
+    // mayStart, starting an office when none answers; empty when none can
+    // be reached in time. Never throws.
+    css::uno::Reference<css::frame::XDesktop2> desktop(bool mayStart = true);
+
+    // Forgets the connection without a request to the office.
+    void drop();
+
+    // Ends the office this module started: when it holds no document, or
+    // with force after closing its documents without saving; killed when it
+    // does not end within a few seconds. Any other office is only let go.
+    void endStartedOffice(bool force);
+
+    // The launcher's process id of the office this module started; 0 for none.
+    int startedProcessId();
+
+private:
+    struct Link {
+        css::uno::Reference<css::uno::XComponentContext> context;
+        css::uno::Reference<css::frame::XDesktop2> desktop;
+    };
+
+    OfficeConnection() = default;
+
+    Link current();
+    bool prepareLocalContext();
+    Link connectToPipe();
+    bool startOffice();
+    bool started();
+    bool startedOfficeEnded(sal_uInt32* exitCode);
+    void endProcess();
+    rtl::OUString officeProgramUrl() const;
+
+    std::mutex mutex_;
+    StartSettings settings_;
+    rtl::OUString pipeName_;
+    css::uno::Reference<css::uno::XComponentContext> localContext_;
+    Link link_;
+    oslProcess started_ = nullptr;
+};

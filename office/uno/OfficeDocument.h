@@ -1,0 +1,32 @@
+#pragma once
+
+// What a document handle of the module's C table holds, and the helpers
+// every request shares.
+
+#include "office/uno/OfficeAbi.h"
+
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/uno/XInterface.hpp>
+
+struct DutyOfficeDocument {
+    css::uno::Reference<css::sheet::XSpreadsheetDocument> document;
+};
+
+// Runs a request, turning anything it throws into the fallback: nothing
+// thrown by UNO may reach the program.
+template <typename Result, typename Request>
+Result guarded(Result fallback, Request request)
+{
+    try {
+        return request();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// Closes a document without saving; nothing it throws escapes.
+void closeQuietly(const css::uno::Reference<css::uno::XInterface>& document);
+
+// The sheet at index (from 0) of the document; throws when there is none.
+css::uno::Reference<css::sheet::XSpreadsheet> sheetAt(const DutyOfficeDocument* document, int index);

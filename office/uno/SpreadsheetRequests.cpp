@@ -1,0 +1,193 @@
+// Requests on spreadsheet documents: new ones for the export, showing them,
+// writing a block of texts, and reading cells and column widths back for
+// checks.
+
+#include "office/uno/OfficeConnection.h"
+#include "office/uno/OfficeDocument.h"
+#include "office/uno/OfficeRequests.h"
+
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+uno::Reference<awt::XWindow> windowOf(const DutyOfficeDocument* document)
+{
+    const uno::Reference<frame::XModel> model(document->document, uno::UNO_QUERY_THROW);
+    return model->getCurrentController()->getFrame()->getContainerWindow();
+}
+
+uno::Reference<beans::XPropertySet> columnOf(const DutyOfficeDocument* document, int sheet, int column)
+{
+    const uno::Reference<table::XColumnRowRange> columns(sheetAt(document, sheet), uno::UNO_QUERY_THROW);
+    return uno::Reference<beans::XPropertySet>(columns->getColumns()->getByIndex(column), uno::UNO_QUERY_THROW);
+}
+
+} // namespace
+
+void closeQuietly(const uno::Reference<uno::XInterface>& document)
+{
+    try {
+        const uno::Reference<util::XCloseable> closeable(document, uno::UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+    } catch (...) {
+    }
+}
+
+uno::Reference<sheet::XSpreadsheet> sheetAt(const DutyOfficeDocument* document, int index)
+{
+    const uno::Reference<container::XIndexAccess> sheets(document->document->getSheets(), uno::UNO_QUERY_THROW);
+    return uno::Reference<sheet::XSpreadsheet>(sheets->getByIndex(index), uno::UNO_QUERY_THROW);
+}
+
+DutyOfficeDocument* newSpreadsheet()
+{
+    return guarded<DutyOfficeDocument*>(nullptr, []() -> DutyOfficeDocument* {
+        const uno::Reference<frame::XDesktop2> desktop = OfficeConnection::instance().desktop();
+        if (!desktop.is())
+            return nullptr;
+        // Hidden until it is asked to show, like a new workbook of a
+        // spreadsheet program that is not yet visible.
+        uno::Sequence<beans::PropertyValue> args(1);
+        args.getArray()[0].Name = "Hidden";
+        args.getArray()[0].Value <<= true;
+        uno::Reference<sheet::XSpreadsheetDocument> document(
+            desktop->loadComponentFromURL("private:factory/scalc", "_blank", 0, args), uno::UNO_QUERY);
+        return document.is() ? new DutyOfficeDocument{document} : nullptr;
+    });
+}
+
+int showDocument(DutyOfficeDocument* document)
+{
+    if (!document)
+        return 0;
+    return guarded(0, [&] {
+        windowOf(document)->setVisible(true);
+        return 1;
+    });
+}
+
+int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int rows, int columns,
+               const char16_t* const* texts, const int* lengths, int fitColumns)
+{
+    if (!document || rows <= 0 || columns <= 0 || !texts || !lengths)
+        return 0;
+    return guarded(0, [&] {
+        uno::Sequence<uno::Sequence<uno::Any>> data(rows);
+        auto* rowArray = data.getArray();
+        for (int r = 0; r < rows; ++r) {
+            rowArray[r].realloc(columns);
+            uno::Any* cells = rowArray[r].getArray();
+            for (int c = 0; c < columns; ++c) {
+                const std::size_t i = std::size_t(r) * std::size_t(columns) + std::size_t(c);
+                cells[c] <<= ouStringOf(texts[i], lengths[i]);
+            }
+        }
+        // Strings given to setDataArray are stored as text cells as they
+        // are: never parsed as a formula, a number or a date.
+        const uno::Reference<table::XCellRange> range
+            = sheetAt(document, sheet)->getCellRangeByPosition(left, top, left + columns - 1, top + rows - 1);
+        uno::Reference<sheet::XCellRangeData>(range, uno::UNO_QUERY_THROW)->setDataArray(data);
+        if (!fitColumns)
+            return 1;
+        // All the block's columns with one request: the office measures
+        // their contents once.
+        const uno::Reference<table::XColumnRowRange> written(range, uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet>(written->getColumns(), uno::UNO_QUERY_THROW)
+            ->setPropertyValue("OptimalWidth", uno::Any(true));
+        return 1;
+    });
+}
+
+int readCell(DutyOfficeDocument* document, int sheet, int row, int column, DutyOfficeCellReceiver receiver,
+             void* context)
+{
+    if (!document || !receiver)
+        return 0;
+    return guarded(0, [&] {
+        const uno::Reference<table::XCell> cell = sheetAt(document, sheet)->getCellByPosition(column, row);
+        int kind = kDutyCellEmpty;
+        switch (cell->getType()) {
+        case table::CellContentType_VALUE:
+            kind = kDutyCellNumber;
+            break;
+        case table::CellContentType_TEXT:
+            kind = kDutyCellText;
+            break;
+        case table::CellContentType_FORMULA:
+            kind = kDutyCellFormula;
+            break;
+        default:
+            break;
+        }
+        const OUString text = uno::Reference<text::XText>(cell, uno::UNO_QUERY_THROW)->getString();
+        receiver(context, row, column, kind, cell->getValue(), reinterpret_cast<const char16_t*>(text.getStr()),
+                 text.getLength());
+        return 1;
+    });
+}
+
+int columnWidth(DutyOfficeDocument* document, int sheet, int column, int* width, int* optimalWidth)
+{
+    if (!document || !width || !optimalWidth)
+        return 0;
+    return guarded(0, [&] {
+        const uno::Reference<beans::XPropertySet> properties = columnOf(document, sheet, column);
+        sal_Int32 w = 0;
+        properties->getPropertyValue("Width") >>= w;
+        // The width that fits, measured on the column itself, then put back.
+        properties->setPropertyValue("OptimalWidth", uno::Any(true));
+        sal_Int32 optimal = 0;
+        properties->getPropertyValue("Width") >>= optimal;
+        properties->setPropertyValue("Width", uno::Any(w));
+        *width = w;
+        *optimalWidth = optimal;
+        return 1;
+    });
+}
+
+int isVisible(DutyOfficeDocument* document)
+{
+    if (!document)
+        return 0;
+    return guarded(0, [&] {
+        const uno::Reference<awt::XWindow2> window(windowOf(document), uno::UNO_QUERY_THROW);
+        return window->isVisible() ? 1 : 0;
+    });
+}
+
+void closeDocument(DutyOfficeDocument* document)
+{
+    if (!document)
+        return;
+    guarded(0, [&] {
+        closeQuietly(document->document);
+        delete document;
+        return 0;
+    });
+}
+
+void releaseDocument(DutyOfficeDocument* document)
+{
+    guarded(0, [&] {
+        delete document;
+        return 0;
+    });
+}

@@ -1,0 +1,104 @@
+// Requests on workbook files for the import: loading one for reading, and
+// reading the used area of one of its sheets.
+
+#include "office/uno/OfficeConnection.h"
+#include "office/uno/OfficeDocument.h"
+#include "office/uno/OfficeRequests.h"
+#include "office/uno/SheetReading.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <osl/file.hxx>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+beans::PropertyValue property(const char* name, const uno::Any& value)
+{
+    beans::PropertyValue p;
+    p.Name = OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+OUString filterOf(const uno::Reference<lang::XComponent>& component)
+{
+    const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY);
+    if (!model.is())
+        return OUString();
+    OUString filter;
+    for (const beans::PropertyValue& arg : model->getArgs())
+        if (arg.Name == "FilterName")
+            arg.Value >>= filter;
+    return filter;
+}
+
+} // namespace
+
+DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
+{
+    int ignored = 0;
+    int& reason = error ? *error : ignored;
+    reason = kDutyOpenNotAWorkbook;
+    try {
+        const uno::Reference<frame::XDesktop2> desktop = OfficeConnection::instance().desktop();
+        if (!desktop.is()) {
+            reason = kDutyOpenNoOffice;
+            return nullptr;
+        }
+        OUString url;
+        const OUString systemPath = ouStringOf(path, length);
+        if (systemPath.isEmpty() || osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None)
+            return nullptr;
+        // Nothing that could ask the user, run code or reach out: no
+        // interaction handler, macros never run, links never updated.
+        const beans::PropertyValue properties[] = {
+            property("Hidden", uno::Any(true)),
+            property("ReadOnly", uno::Any(true)),
+            property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+            property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
+        };
+        const uno::Sequence<beans::PropertyValue> args(properties, std::size(properties));
+        const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL(url, "_blank", 0, args);
+        const uno::Reference<sheet::XSpreadsheetDocument> document(component, uno::UNO_QUERY);
+        // The office takes any text for a one-sheet table; only its Excel
+        // filters read a workbook.
+        if (!document.is() || !isExcelFilter(filterOf(component))) {
+            closeQuietly(component);
+            return nullptr;
+        }
+        reason = kDutyOpened;
+        return new DutyOfficeDocument{document};
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int readUsedArea(DutyOfficeDocument* document, const char16_t* name, int length, int maxColumns, int* rows,
+                 int* columns, DutyOfficeCellReceiver receiver, void* context)
+{
+    if (rows)
+        *rows = 0;
+    if (columns)
+        *columns = 0;
+    if (!document || !document->document.is())
+        return 0;
+    return guarded(0, [&] {
+        const SheetArea area = readSheetArea(document->document, ouStringOf(name, length), maxColumns);
+        if (!area.found)
+            return 0;
+        if (rows)
+            *rows = area.rows;
+        if (columns)
+            *columns = area.columns;
+        if (receiver)
+            for (const SheetCell& cell : area.cells)
+                receiver(context, cell.row, cell.column, cell.kind, cell.number,
+                         reinterpret_cast<const char16_t*>(cell.text.getStr()), cell.text.getLength());
+        return 1;
+    });
+}
