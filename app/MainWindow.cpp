@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
+#include "app/DateBox.h"
 #include "app/GuiFont.h"
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -39,23 +39,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
     return b;
 }
 
-// The user's long date format; where the system names no language (the C
-// locale), the Chinese one of a Chinese desktop, like every other text of
-// the program.
-QString longDateFormat()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        return QStringLiteral("yyyy年M月d日");
-    return locale.dateFormat(QLocale::LongFormat);
-}
-
+// Shows the date in the user's long date format, or a shorter form of it
+// where that would not fit (see DateBox).
 QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
 {
-    auto* box = placed(new QDateTimeEdit(parent), name, x, y, 112, 24);
-    box->setDisplayFormat(longDateFormat());
-    box->setCalendarPopup(true);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    auto* box = placed(new DateBox(parent), name, x, y, 112, 24);
     return box;
 }
 
