@@ -2,8 +2,11 @@
 
 #include "app/DateBoxFormat.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -18,6 +21,14 @@ constexpr int kCursorWidth = 1;
 // the stand-in CJK fonts then fits as it does in 宋体.
 constexpr int kPaddingTakenBack = 1;
 
+const QString kCalendarKeysDescription = QStringLiteral("按 F4 或 Alt+向下键打开日历");
+
+bool opensCalendar(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_F4 && event.modifiers() == Qt::NoModifier)
+        || (event.key() == Qt::Key_Down && event.modifiers() == Qt::AltModifier);
+}
+
 } // namespace
 
 DateBox::DateBox(QWidget* parent)
@@ -26,6 +37,7 @@ DateBox::DateBox(QWidget* parent)
     setCalendarPopup(true);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     lineEdit()->setTextMargins(-kPaddingTakenBack, 0, -kPaddingTakenBack, 0);
+    setAccessibleDescription(kCalendarKeysDescription);
     // The format is chosen once the box has its size: every box is resized
     // before it is first shown.
 }
@@ -55,6 +67,38 @@ void DateBox::changeEvent(QEvent* event)
     default:
         break;
     }
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event)
+{
+    if (calendarPopup() && opensCalendar(*event)) {
+        openCalendar();
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+// QDateTimeEdit would spend Tab on moving from one part of the date to the
+// next, and a keyboard user would have to press it three times to pass.
+bool DateBox::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
+// QDateTimeEdit opens its calendar only for a press on its arrow, so the
+// keys press the arrow.
+void DateBox::openCalendar()
+{
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPointF arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateTimeEdit::mousePressEvent(&press);
 }
 
 void DateBox::fitDisplayFormat()

@@ -4,10 +4,12 @@
 #include "app/DatabasePassword.h"
 #include "app/DateBox.h"
 #include "app/GuiFont.h"
+#include "app/LabelBuddy.h"
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterImport.h"
+#include "roster/RosterListView.h"
 #include "schedule/NightShiftRule.h"
 #include "schedule/ScheduleGeneration.h"
 #include "schedule/StoredGenders.h"
@@ -68,7 +70,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildControls()
 {
     分组框1 = placed(new QGroupBox(QStringLiteral("值班人员"), this), "分组框1", 4, 6, 228, 330);
-    超级列表框1 = placed(new QTableWidget(分组框1), "超级列表框1", 5, 18, 215, 280);
+    auto* rosterList = placed(new RosterListView(分组框1), "超级列表框1", 5, 18, 215, 280);
+    超级列表框1 = rosterList;
     按钮_添加 = button(分组框1, "按钮_添加", QStringLiteral("添加"), 8, 302, 40, 24);
     按钮_删除 = button(分组框1, "按钮_删除", QStringLiteral("删除"), 61, 302, 40, 24);
     按钮_清空 = button(分组框1, "按钮_清空", QStringLiteral("清空"), 114, 302, 40, 24);
@@ -91,12 +94,31 @@ void MainWindow::buildControls()
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
 
+    describeForScreenReaders();
+
+    // Delete on the list is the delete button, pressed from the keyboard.
+    connect(rosterList, &RosterListView::deleteKeyPressed, 按钮_删除, &QAbstractButton::click);
     connect(按钮_添加, &QPushButton::clicked, this, &MainWindow::onAddClicked);
     connect(按钮_删除, &QPushButton::clicked, this, &MainWindow::onDeleteClicked);
     connect(按钮_清空, &QPushButton::clicked, this, &MainWindow::onClearClicked);
     connect(按钮_导入, &QPushButton::clicked, this, &MainWindow::onImportClicked);
     connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
     connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+}
+
+// Names and descriptions a screen reader gives the controls that show no
+// text of their own; the tab order is the order the controls were made in.
+void MainWindow::describeForScreenReaders()
+{
+    tieLabelToControl(标签2, 日期框_开始);
+    tieLabelToControl(标签1, 日期框_结束);
+    超级列表框1->setAccessibleName(kRosterListName);
+    超级列表框1->setAccessibleDescription(kRosterListDescription);
+    高级表格1->setAccessibleName(kScheduleGridName);
+    高级表格1->setAccessibleDescription(kScheduleGridDescription);
+    // Tab leaves the grid for the next control; the arrow keys move between
+    // its cells.
+    高级表格1->setTabKeyNavigation(false);
 }
 
 bool MainWindow::onMainWindowCreated()
