@@ -10,7 +10,7 @@ libsqlcipher-dev sqlcipher
 qtkeychain-qt6-dev
 libreoffice-dev libreoffice-calc
 fonts-wqy-zenhei
-xvfb xdotool
+xvfb xdotool dbus-daemon at-spi2-core
 "
 
 missing=""
