@@ -2,12 +2,15 @@
 
 #include "app/Clock.h"
 #include "app/DatabasePassword.h"
-#include "app/KeyedRosterOpen.h"
+#include "app/DateBox.h"
 #include "app/GuiFont.h"
+#include "app/KeyedRosterOpen.h"
+#include "app/LabelBuddy.h"
 #include "app/MessageBox.h"
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterImport.h"
+#include "roster/RosterListView.h"
 #include "schedule/ScheduleGeneration.h"
 #include "schedule/SchedulePress.h"
 #include "schedule/StoredGenders.h"
@@ -17,7 +20,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -40,23 +42,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
     return b;
 }
 
-// The user's long date format; where the system names no language (the C
-// locale), the Chinese one of a Chinese desktop, like every other text of
-// the program.
-QString longDateFormat()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        return QStringLiteral("yyyy年M月d日");
-    return locale.dateFormat(QLocale::LongFormat);
-}
-
+// Shows the date in the user's long date format, or a shorter form of it
+// where that would not fit (see DateBox).
 QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
 {
-    auto* box = placed(new QDateTimeEdit(parent), name, x, y, 112, 24);
-    box->setDisplayFormat(longDateFormat());
-    box->setCalendarPopup(true);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    auto* box = placed(new DateBox(parent), name, x, y, 112, 24);
     // Wide enough for any roster, narrow enough that a schedule over the
     // whole range stays a few tens of thousands of days.
     box->setDateRange(QDate(1900, 1, 1), QDate(2099, 12, 31));
@@ -84,7 +74,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildControls()
 {
     分组框1 = placed(new QGroupBox(QStringLiteral("值班人员"), this), "分组框1", 4, 6, 228, 330);
-    超级列表框1 = placed(new QTableWidget(分组框1), "超级列表框1", 5, 18, 215, 280);
+    auto* rosterList = placed(new RosterListView(分组框1), "超级列表框1", 5, 18, 215, 280);
+    超级列表框1 = rosterList;
     按钮_添加 = button(分组框1, "按钮_添加", QStringLiteral("添加"), 8, 302, 40, 24);
     按钮_删除 = button(分组框1, "按钮_删除", QStringLiteral("删除"), 61, 302, 40, 24);
     按钮_清空 = button(分组框1, "按钮_清空", QStringLiteral("清空"), 114, 302, 40, 24);
@@ -107,12 +98,31 @@ void MainWindow::buildControls()
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
 
+    describeForScreenReaders();
+
+    // Delete on the list is the delete button, pressed from the keyboard.
+    connect(rosterList, &RosterListView::deleteKeyPressed, 按钮_删除, &QAbstractButton::click);
     connect(按钮_添加, &QPushButton::clicked, this, &MainWindow::onAddClicked);
     connect(按钮_删除, &QPushButton::clicked, this, &MainWindow::onDeleteClicked);
     connect(按钮_清空, &QPushButton::clicked, this, &MainWindow::onClearClicked);
     connect(按钮_导入, &QPushButton::clicked, this, &MainWindow::onImportClicked);
     connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
     connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+}
+
+// Names and descriptions a screen reader gives the controls that show no
+// text of their own; the tab order is the order the controls were made in.
+void MainWindow::describeForScreenReaders()
+{
+    tieLabelToControl(标签2, 日期框_开始);
+    tieLabelToControl(标签1, 日期框_结束);
+    超级列表框1->setAccessibleName(kRosterListName);
+    超级列表框1->setAccessibleDescription(kRosterListDescription);
+    高级表格1->setAccessibleName(kScheduleGridName);
+    高级表格1->setAccessibleDescription(kScheduleGridDescription);
+    // Tab leaves the grid for the next control; the arrow keys move between
+    // its cells.
+    高级表格1->setTabKeyNavigation(false);
 }
 
 bool MainWindow::onMainWindowCreated()

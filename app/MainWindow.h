@@ -23,6 +23,14 @@ inline const QString kRosterFileName = QStringLiteral("值班人员.db");
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
 inline const QString kLoadRosterFailedMessage = QStringLiteral("载入人员表失败！");
 
+// What a screen reader says of the two tables.
+inline const QString kRosterListName = QStringLiteral("值班人员");
+inline const QString kRosterListDescription =
+    QStringLiteral("值班人员名单，每行一人：姓名、职务、性别。上下方向键选择人员，Delete 键删除所选人员");
+inline const QString kScheduleGridName = QStringLiteral("值班表");
+inline const QString kScheduleGridDescription =
+    QStringLiteral("排好的值班表，每天一行：日期、值班领导、白班、夜班。方向键在格子间移动，F2 修改格子");
+
 // The program's one main window: the roster panel on the left, the date
 // range, the schedule grid and its buttons on the right. It owns every
 // control and the components the handlers work through.
@@ -96,6 +104,7 @@ protected:
 
 private:
     void buildControls();
+    void describeForScreenReaders();
 
     QString rosterFile_;
     std::unique_ptr<ScheduleGrid> grid_;

@@ -1,6 +1,7 @@
 #include "roster/AddPersonDialog.h"
 
 #include "app/GuiFont.h"
+#include "app/LabelBuddy.h"
 #include "roster/RosterTable.h"
 
 #include <QComboBox>
@@ -85,6 +86,10 @@ void AddPersonDialog::buildControls()
     按钮_保存并新增 = button(this, "按钮_保存并新增", QStringLiteral("保存并新增"), 24, 144);
     按钮_确定 = button(this, "按钮_确定", QStringLiteral("确定"), 112, 144);
     按钮_取消 = button(this, "按钮_取消", QStringLiteral("取消"), 200, 144);
+
+    tieLabelToControl(标签1, 编辑框_姓名);
+    tieLabelToControl(标签2, 组合框_职务);
+    tieLabelToControl(标签3, 组合框_性别);
 
     connect(编辑框_姓名, &QLineEdit::textChanged, this, [this] { handle(&AddPersonEntry::onNameChanged); });
     connect(组合框_职务, &QComboBox::activated, this, [this] { handle(&AddPersonEntry::onPostSelected); });

@@ -10,7 +10,7 @@ libsqlcipher-dev sqlcipher
 libreoffice-dev libreoffice-calc
 fonts-wqy-zenhei
 xvfb xdotool
-dbus-daemon python3-dbus python3-gi
+dbus-daemon python3-dbus python3-gi at-spi2-core
 "
 
 missing=""
