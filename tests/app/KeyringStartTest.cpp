@@ -304,6 +304,14 @@ void KeyringStartTest::passwordToolStoresWhatTheStartReads()
     QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Stored);
     QCOMPARE(lookup.password.view(), QStringLiteral("neues 密码 1"));
 
+    // Input that ends before any line (Ctrl+D, an empty pipe) asks for
+    // nothing: the tool fails and the stored password stays.
+    QVERIFY(!runTool(QByteArray()));
+    lookup = DatabasePassword::read();
+    QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Stored);
+    QCOMPARE(lookup.password.view(), QStringLiteral("neues 密码 1"));
+    QVERIFY(!store.calls().contains(QStringLiteral("Delete")));
+
     QVERIFY(runTool("\n"));
     lookup = DatabasePassword::read();
     QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Default);
