@@ -239,6 +239,9 @@ void SecretServiceLookup::finish(Result result)
     result_ = result;
     promptTimer_.stop();
     pending_ = nullptr;
+    // However the look-up ends, no unlock prompt of it stays up on the
+    // desktop for the user to answer in vain.
+    dismissPrompt();
     closeSession();
     emit finished();
 }

@@ -14,13 +14,16 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-std::string readSecretLine()
+// Nothing when the input ends before a line was given (Ctrl+D, an empty
+// pipe): that is no request to remove the stored password.
+std::optional<std::string> readSecretLine()
 {
     const bool tty = isatty(STDIN_FILENO);
     termios saved{};
@@ -31,8 +34,11 @@ std::string readSecretLine()
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    std::string line;
-    std::getline(std::cin, line);
+    // Read in place and returned as it is, so that no moved-from copy of a
+    // short password stays behind on the stack.
+    std::optional<std::string> line(std::in_place);
+    if (!std::getline(std::cin, *line))
+        line.reset();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fprintf(stderr, "\n");
@@ -45,7 +51,12 @@ std::string readSecretLine()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    std::string line = readSecretLine();
+    std::optional<std::string> given = readSecretLine();
+    if (!given) {
+        std::fprintf(stderr, "set-database-password: no line given; the stored password is left as it was\n");
+        return 1;
+    }
+    std::string& line = *given;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     QString error;
 

@@ -59,6 +59,8 @@ private slots:
     void startUpWithTheSecretStore();
     void cancellingTheWaitEndsTheStartQuietly();
     void unlockPromptThatOutlivesItsBoundIsDismissed();
+    void unlockPromptLeftByAFailedRequestIsDismissed_data();
+    void unlockPromptLeftByAFailedRequestIsDismissed();
     void policyOfTheStoresAnswers_data();
     void policyOfTheStoresAnswers();
 
@@ -223,6 +225,36 @@ void KeyringStartTest::unlockPromptThatOutlivesItsBoundIsDismissed()
     QTRY_VERIFY_WITH_TIMEOUT(store.calls().contains(QStringLiteral("Dismiss")), 10000);
 }
 
+// The request that puts the unlock prompt up fails (no answer within the
+// bound, shortened here, or an error): the look-up ends, and the prompt it
+// leaves on the desktop is dismissed, not left for the user to answer in vain.
+void KeyringStartTest::unlockPromptLeftByAFailedRequestIsDismissed_data()
+{
+    using Result = SecretServiceLookup::Result;
+    QTest::addColumn<QString>("behaviour");
+    QTest::addColumn<Result>("result");
+    QTest::newRow("prompt request unanswered") << "prompt-silent" << Result::NotAnswering;
+    QTest::newRow("prompt request refused") << "prompt-failed" << Result::Refused;
+}
+
+void KeyringStartTest::unlockPromptLeftByAFailedRequestIsDismissed()
+{
+    QFETCH(QString, behaviour);
+    QFETCH(SecretServiceLookup::Result, result);
+    FakeSecretService store(*bus_, behaviour, kStoredPassword);
+    QVERIFY2(store.isReady(), qPrintable(store.error()));
+    SecretServiceLookup lookup(QDBusConnection::sessionBus(), DatabasePassword::storedAttributes(), {2000, 60000});
+    QSignalSpy finished(&lookup, &SecretServiceLookup::finished);
+    lookup.start();
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(lookup.result(), result);
+    QVERIFY(lookup.takeSecret().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(store.calls().contains(QStringLiteral("Close")), 10000);
+    const QStringList calls = store.calls();
+    QCOMPARE(calls.mid(0, 5), (QStringList{"OpenSession", "SearchItems", "Unlock", "Prompt", "Dismiss"}));
+    QVERIFY(!calls.contains(QStringLiteral("GetSecret")));
+}
+
 void KeyringStartTest::policyOfTheStoresAnswers_data()
 {
     using Result = SecretServiceLookup::Result;
@@ -271,6 +303,14 @@ void KeyringStartTest::passwordToolStoresWhatTheStartReads()
     DatabasePassword::Lookup lookup = DatabasePassword::read();
     QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Stored);
     QCOMPARE(lookup.password.view(), QStringLiteral("neues 密码 1"));
+
+    // Input that ends before any line (Ctrl+D, an empty pipe) asks for
+    // nothing: the tool fails and the stored password stays.
+    QVERIFY(!runTool(QByteArray()));
+    lookup = DatabasePassword::read();
+    QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Stored);
+    QCOMPARE(lookup.password.view(), QStringLiteral("neues 密码 1"));
+    QVERIFY(!store.calls().contains(QStringLiteral("Delete")));
 
     QVERIFY(runTool("\n"));
     lookup = DatabasePassword::read();

@@ -14,6 +14,10 @@
 #   unlock-5s     the item is locked; its unlock prompt completes after 5 s
 #   dismiss       the item is locked; the user dismisses the unlock prompt
 #   prompt-never  the item is locked; the prompt stays up until dismissed
+#   prompt-silent the item is locked; the prompt goes up, but the call that
+#                 put it up is never answered
+#   prompt-failed the item is locked; the prompt goes up, and the call that
+#                 put it up is answered with an error
 #   denied        reading the secret is refused
 #   never         owns the name but never answers anything
 #   writable      nothing is stored at first; items can be created and deleted
@@ -37,7 +41,7 @@ PROMPT_PATH = "/org/freedesktop/secrets/prompt/1"
 SESSION_PATH = "/org/freedesktop/secrets/session/1"
 WANTED = {"user": "database-password", "server": "duty-roster", "type": "plaintext"}
 
-unlocked = behaviour not in ("unlock-5s", "dismiss", "prompt-never")
+unlocked = behaviour not in ("unlock-5s", "dismiss", "prompt-never", "prompt-silent", "prompt-failed")
 # The one item: its attributes and secret, or None while nothing is stored.
 stored = None if behaviour in ("empty", "writable") else (WANTED, secret)
 
@@ -106,13 +110,19 @@ class Service(dbus.service.Object):
 
 
 class Prompt(dbus.service.Object):
-    @dbus.service.method(PROMPT, in_signature="s", out_signature="")
-    def Prompt(self, _window_id):
+    @dbus.service.method(PROMPT, in_signature="s", out_signature="", async_callbacks=("ok", "fail"))
+    def Prompt(self, _window_id, ok, fail):
         log("Prompt")
+        if behaviour == "prompt-silent":
+            return
+        if behaviour == "prompt-failed":
+            fail(error("org.freedesktop.DBus.Error.Failed", "the prompt went wrong"))
+            return
         if behaviour == "unlock-5s":
             later(5000, self.unlock)
         elif behaviour == "dismiss":
             later(500, lambda: self.Completed(True, dbus.Array([], signature="o", variant_level=1)))
+        ok()
 
     @dbus.service.method(PROMPT, in_signature="", out_signature="")
     def Dismiss(self):
