@@ -195,9 +195,14 @@ bool mayBeChanged(const OUString& text)
 
 } // namespace
 
-bool isExcelFilter(const OUString& filterName)
+bool isWorkbookFilter(const OUString& filterName)
 {
-    return filterName.startsWith("MS Excel") || filterName.startsWith("Calc MS Excel");
+    // Excel's binary workbooks from 4.0 on (.xls), its XML ones (.xlsx,
+    // .xlsm, also as LibreOffice names them) and OpenDocument's, zipped
+    // (.ods) or flat (.fods); not the text, HTML or database filters.
+    return filterName.startsWith("MS Excel") || filterName.startsWith("Calc MS Excel")
+           || filterName.startsWith("Calc Office Open XML") || filterName == "calc8"
+           || filterName == "calc8_template" || filterName == "OpenDocument Spreadsheet Flat XML";
 }
 
 SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name,

@@ -30,5 +30,7 @@ struct SheetArea {
 SheetArea readSheetArea(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document,
                         const rtl::OUString& name, int maxColumns);
 
-// Whether the office loaded the file with one of its Excel import filters.
-bool isExcelFilter(const rtl::OUString& filterName);
+// Whether the office loaded the file with one of its filters for Excel or
+// OpenDocument workbooks (a text file it takes for a one-sheet table does
+// not count).
+bool isWorkbookFilter(const rtl::OUString& filterName);

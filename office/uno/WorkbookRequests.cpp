@@ -65,9 +65,9 @@ DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
         const uno::Sequence<beans::PropertyValue> args(properties, std::size(properties));
         const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL(url, "_blank", 0, args);
         const uno::Reference<sheet::XSpreadsheetDocument> document(component, uno::UNO_QUERY);
-        // The office takes any text for a one-sheet table; only its Excel
-        // filters read a workbook.
-        if (!document.is() || !isExcelFilter(filterOf(component))) {
+        // The office takes any text for a one-sheet table; only its
+        // workbook filters read a workbook.
+        if (!document.is() || !isWorkbookFilter(filterOf(component))) {
             closeQuietly(component);
             return nullptr;
         }
