@@ -25,18 +25,6 @@ beans::PropertyValue property(const char* name, const uno::Any& value)
     return p;
 }
 
-OUString filterOf(const uno::Reference<lang::XComponent>& component)
-{
-    const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY);
-    if (!model.is())
-        return OUString();
-    OUString filter;
-    for (const beans::PropertyValue& arg : model->getArgs())
-        if (arg.Name == "FilterName")
-            arg.Value >>= filter;
-    return filter;
-}
-
 } // namespace
 
 DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
@@ -67,7 +55,7 @@ DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
         const uno::Reference<sheet::XSpreadsheetDocument> document(component, uno::UNO_QUERY);
         // The office takes any text for a one-sheet table; only its
         // workbook filters read a workbook.
-        if (!document.is() || !isWorkbookFilter(filterOf(component))) {
+        if (!document.is() || !isWorkbookFilter(loadFilterOf(component))) {
             closeQuietly(component);
             return nullptr;
         }
