@@ -106,7 +106,10 @@ bool CommonDialog::showOpenDialog()
     fileName_ = dialog.selectedFiles().first();
     // Remembered once a file is chosen through it; a cancelled dialog
     // changes nothing.
-    chosenFilter_ = labels.value(nameFilters.indexOf(dialog.selectedNameFilter()), chosenFilter_);
+    // The dialog names the entry by its label alone, the details hidden.
+    const QString chosen = dialog.selectedNameFilter();
+    const qsizetype index = labels.contains(chosen) ? labels.indexOf(chosen) : nameFilters.indexOf(chosen);
+    chosenFilter_ = labels.value(index, chosenFilter_);
     return true;
 }
 
