@@ -19,8 +19,7 @@ enum class WorkbookFileKind {
 // The kind of a file from its name and its first bytes (a few hundred are
 // enough). A file named .csv (any letter case) is CSV text unless it
 // begins like a workbook, a compound file (.xls), a zip archive (.xlsx,
-// .xlsm, .ods) or an XML document (.fods): such a file is no table of
-// text, and goes to the office, which refuses it under that name. A file
-// of any other name is the office's to open or refuse, so that a text
-// file named .xls or .xlsx stays no workbook.
+// .xlsm, .ods) or an XML document (.fods): such a file goes to the office
+// as the workbook it is. A file of any other name is the office's to open
+// or refuse, so that a text file named .xls or .xlsx stays no workbook.
 WorkbookFileKind workbookFileKind(const QString& fileName, const QByteArray& head);

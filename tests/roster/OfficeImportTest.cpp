@@ -299,11 +299,10 @@ void OfficeImportTest::otherFormatImportsAsTheXlsDoes_data()
     QTest::newRow(".xlsx named .xls") << "three-people.xls" << "three-people.xlsx" << "人员.xls" << done;
     QTest::newRow(".ods named .xls") << "three-people.xls" << "three-people.ods" << "人员.xls" << done;
     QTest::newRow(".fods named .xlsx") << "logical-formulas.xls" << "logical-formulas.fods" << "人员.xlsx" << done;
-    // The office takes a file named .csv for text, whatever it holds: a
-    // workbook named so is no table of text either.
-    QTest::newRow(".xls named .csv") << "text.xls" << "formulas.xls" << "人员.csv" << noConnection;
-    QTest::newRow(".xlsx named .csv") << "text.xls" << "three-people.xlsx" << "人员.CSV" << noConnection;
-    QTest::newRow(".fods named .csv") << "text.xls" << "three-people.fods" << "人员.csv" << noConnection;
+    QTest::newRow(".xls named .csv") << "formulas.xls" << "formulas.xls" << "人员.csv" << done;
+    QTest::newRow(".xlsx named .csv") << "three-people.xls" << "three-people.xlsx" << "人员.CSV" << done;
+    QTest::newRow(".ods named .csv") << "logical-formulas.xls" << "logical-formulas.ods" << "人员.csv" << done;
+    QTest::newRow(".fods named .csv") << "three-people.xls" << "three-people.fods" << "人员.csv" << done;
     QTest::newRow("CSV named .xls") << "text.xls" << "three-people.csv" << "人员.xls" << noConnection;
     QTest::newRow("CSV named .txt") << "text.xls" << "three-people.csv" << "人员.txt" << noConnection;
     QTest::newRow("truncated .xls named .csv") << "truncated.xls" << "truncated.xls" << "人员.csv" << noConnection;
