@@ -75,7 +75,8 @@ OUString sheetNamed(const uno::Reference<sheet::XSpreadsheetDocument>& document,
             return candidate;
     // A workbook holds no two sheets whose names differ in case only, so
     // a renamed one stands for the name it had in the file.
-    if (const OUString filter = loadFilterOf(document); filter.indexOf("Open XML") >= 0 || filter.indexOf("2007") >= 0) {
+    const OUString filter = loadFilterOf(document);
+    if (filter.indexOf("Open XML") >= 0 || filter.indexOf("2007") >= 0) {
         for (const OUString& candidate : names)
             if (isRenamedOnLoad(candidate, name))
                 return candidate;
