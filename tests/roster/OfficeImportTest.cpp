@@ -250,9 +250,18 @@ OfficeImportTest::Outcome OfficeImportTest::importCopy(const QString& workbook, 
     if (!window)
         qFatal("no main window");
     QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, workbook, QString(), copyName);
+    auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
     Outcome outcome;
-    outcome.messages = importFile(*window, copyOfWorkbook(dir, workbook, QString(), copyName));
+    outcome.messages = importFile(*window, path);
     outcome.rows = file.rows();
+    // The file is only read, whatever it holds.
+    if (bytes() != before)
+        outcome.messages << QStringLiteral("the file changed");
     return outcome;
 }
 
