@@ -34,7 +34,7 @@ public:
     };
 
     // Reaches the office (starting one when needed), then loads the file;
-    // only Excel workbooks count.
+    // only Excel and OpenDocument workbooks count, whatever the name.
     static Opening open(const QString& path, std::unique_ptr<OfficeWorkbook>& workbook);
     ~OfficeWorkbook(); // closes the workbook without saving
 

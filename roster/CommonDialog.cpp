@@ -39,7 +39,20 @@ QStringList qtNameFilters(const QString& filter)
     return result;
 }
 
-void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QStringList& nameFilters)
+QStringList filterLabels(const QString& filter)
+{
+    QStringList labels;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        if (!parts[i].isEmpty() || !patterns.isEmpty())
+            labels << parts[i];
+    }
+    return labels;
+}
+
+void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QStringList& nameFilters,
+                         qsizetype selected)
 {
     // Qt's own dialog, the same on every desktop, so that the filter shows
     // its label exactly as given.
@@ -50,7 +63,7 @@ void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QSt
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters);
     if (!nameFilters.isEmpty())
-        dialog.selectNameFilter(nameFilters.first());
+        dialog.selectNameFilter(nameFilters.value(selected, nameFilters.first()));
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
 }
@@ -72,18 +85,31 @@ void CommonDialog::setFilter(const QString& filter)
 
 bool CommonDialog::showOpenDialog()
 {
+    const QStringList labels = filterLabels(filter_);
+    const qsizetype remembered = labels.indexOf(chosenFilter_);
+    const qsizetype selected = remembered < 0 ? 0 : remembered;
     if (responder()) {
-        const std::optional<QString> chosen = responder()(FileDialogRequest{fileName_, filter_});
+        FileDialogRequest request{fileName_, filter_, labels.value(selected)};
+        const std::optional<QString> chosen = responder()(request);
         if (!chosen)
             return false;
         fileName_ = *chosen;
+        if (labels.contains(request.selectedFilter))
+            chosenFilter_ = request.selectedFilter;
         return true;
     }
     QFileDialog dialog(owner_);
-    configureOpenDialog(dialog, fileName_, qtNameFilters(filter_));
+    const QStringList nameFilters = qtNameFilters(filter_);
+    configureOpenDialog(dialog, fileName_, nameFilters, selected);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName_ = dialog.selectedFiles().first();
+    // Remembered once a file is chosen through it; a cancelled dialog
+    // changes nothing.
+    // The dialog names the entry by its label alone, the details hidden.
+    const QString chosen = dialog.selectedNameFilter();
+    const qsizetype index = labels.contains(chosen) ? labels.indexOf(chosen) : nameFilters.indexOf(chosen);
+    chosenFilter_ = labels.value(index, chosenFilter_);
     return true;
 }
 

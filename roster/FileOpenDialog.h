@@ -11,7 +11,8 @@ public:
     // The name proposed when the dialog opens; empty proposes none.
     virtual void setFileName(const QString& fileName) = 0;
     // Label and pattern pairs, every part separated from the next by "|",
-    // as in "Excel文件(*.xls)|*.xls"; the first entry is selected.
+    // as in "Excel文件(*.xls)|*.xls". The entry the user chose last time
+    // is selected when it is offered again, else the first.
     virtual void setFilter(const QString& filter) = 0;
     // Shows the modal dialog: true when the user confirmed a file.
     virtual bool showOpenDialog() = 0;

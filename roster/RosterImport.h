@@ -9,14 +9,19 @@ class FileOpenDialog;
 class RecordSet;
 class RosterStore;
 
-inline const QString kImportFilter = QStringLiteral("Excel文件(*.xls)|*.xls");
+// Excel 97-2003 workbooks first, then every file the import reads, then
+// any file at all (the reader goes by what a file holds).
+inline const QString kImportFilter = QStringLiteral(
+    "Excel文件(*.xls)|*.xls"
+    "|表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)|*.xls;*.xlsx;*.xlsm;*.ods;*.fods;*.csv"
+    "|所有文件(*)|*");
 inline const QString kImportQuery = QStringLiteral("select * from [sheet1$]");
 inline const QString kConnectFailedMessage = QStringLiteral("连接失败");
 inline const QString kImportDoneMessage = QStringLiteral("导入结束！");
 inline const QString kImportFailedMessage = QStringLiteral("导入失败！");
 
 // The "导入" button: appends the people of the sheet named sheet1 of a
-// chosen workbook to the roster, row by row from the second row, columns 1
+// chosen workbook (or of a CSV file, a table of one sheet) to the roster, row by row from the second row, columns 1
 // to 3 as name, post and gender, each value as the text its cell shows.
 // The whole sheet goes into the store in one transaction: either every row
 // is stored, or none is and the store is as it was.

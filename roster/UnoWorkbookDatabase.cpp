@@ -2,7 +2,9 @@
 
 #include "office/OfficeWorkbook.h"
 #include "roster/ConnectionText.h"
+#include "roster/WorkbookFileKind.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -10,6 +12,12 @@ namespace {
 // The import takes name, post and gender from the first three columns;
 // nothing to their right is ever read.
 constexpr int kColumnsRead = 3;
+
+// The name the one sheet of a CSV file goes by.
+const QString kCsvSheetName = QStringLiteral("sheet1");
+
+// Enough of a file's start to tell a workbook from text.
+constexpr qint64 kHeadBytes = 512;
 
 SheetValue::Kind kindOf(OfficeWorkbook::Cell::Kind kind)
 {
@@ -49,15 +57,33 @@ bool UnoWorkbookDatabase::odbcConnect(const QString& text)
     const std::optional<QString> path = connectionAttribute(text, QStringLiteral("DBQ"));
     if (!path)
         return false;
-    // An empty file is no workbook, though the office would open it as a
-    // new, empty one.
-    const QFileInfo file(*path);
-    if (!file.isFile() || file.size() == 0)
+    const QFileInfo info(*path);
+    if (!info.isFile())
         return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    switch (workbookFileKind(info.fileName(), file.peek(kHeadBytes))) {
+    case WorkbookFileKind::Empty:
+        // No workbook, though the office would open it as a new, empty one.
+        return false;
+    case WorkbookFileKind::CsvText: {
+        std::optional<CsvRows> table = readCsvTable(file.readAll());
+        if (!table || file.error() != QFileDevice::NoError)
+            return false;
+        closeWorkbook();
+        csvTable_ = std::move(table);
+        return true;
+    }
+    case WorkbookFileKind::Workbook:
+        break;
+    }
+    file.close();
 
     // No module, no office, a wait given up and no workbook all end here.
     std::unique_ptr<OfficeWorkbook> opened;
-    if (OfficeWorkbook::open(file.absoluteFilePath(), opened) != OfficeWorkbook::Opening::Opened)
+    if (OfficeWorkbook::open(info.absoluteFilePath(), opened) != OfficeWorkbook::Opening::Opened)
         return false;
     closeWorkbook();
     workbook_ = std::move(opened);
@@ -67,13 +93,40 @@ bool UnoWorkbookDatabase::odbcConnect(const QString& text)
 ExternalDatabase::Handle UnoWorkbookDatabase::odbcQuery(const QString& query)
 {
     const std::optional<QString> sheet = sheetOfQuery(query);
-    if (!sheet || !workbook_)
+    if (!sheet)
         return 0;
-    const std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(*sheet, kColumnsRead);
-    if (!read)
+    const std::shared_ptr<Result> result = readSheet(*sheet);
+    if (!result)
         return 0;
+    results_.insert(++lastHandle_, result);
+    return lastHandle_;
+}
 
+std::shared_ptr<UnoWorkbookDatabase::Result> UnoWorkbookDatabase::readSheet(const QString& sheet)
+{
     auto result = std::make_shared<Result>();
+    if (csvTable_) {
+        if (sheet.compare(kCsvSheetName, Qt::CaseInsensitive) != 0)
+            return nullptr;
+        for (const QStringList& record : *csvTable_)
+            result->columns = std::max(result->columns, int(std::min<qsizetype>(record.size(), kColumnsRead)));
+        for (qsizetype r = 1; r < csvTable_->size(); ++r) {
+            const QStringList& record = csvTable_->at(r);
+            QList<SheetValue> row(result->columns);
+            for (int c = 0; c < result->columns && c < record.size(); ++c)
+                if (!record[c].isEmpty())
+                    row[c] = SheetValue::ofText(record[c]);
+            result->rows << row;
+        }
+        return result;
+    }
+
+    if (!workbook_)
+        return nullptr;
+    const std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(sheet, kColumnsRead);
+    if (!read)
+        return nullptr;
+
     result->columns = read->columns;
     // The first row holds the column titles.
     if (read->rows > 1) {
@@ -84,8 +137,7 @@ ExternalDatabase::Handle UnoWorkbookDatabase::odbcQuery(const QString& query)
             result->rows[cell.row - 1][cell.column] = SheetValue{kindOf(cell.kind), cell.text, cell.number};
         }
     }
-    results_.insert(++lastHandle_, result);
-    return lastHandle_;
+    return result;
 }
 
 UnoWorkbookDatabase::Result* UnoWorkbookDatabase::result(Handle handle)
@@ -138,4 +190,5 @@ void UnoWorkbookDatabase::closeWorkbook()
 {
     results_.clear();
     workbook_.reset();
+    csvTable_.reset();
 }

@@ -83,8 +83,9 @@ typedef struct DutyOfficeApi {
     // A new, untitled spreadsheet document, hidden. Null on failure.
     DutyOfficeDocument* (*newSpreadsheet)(void);
     // Loads the workbook file hidden and read-only: macros never run, links
-    // never updated, no dialog. Only Excel formats count. Null on failure,
-    // with the reason in *error (a DutyOfficeOpenError) when not null.
+    // never updated, no dialog. Only Excel and OpenDocument workbooks
+    // count. Null on failure, with the reason in *error (a
+    // DutyOfficeOpenError) when not null.
     DutyOfficeDocument* (*openWorkbook)(const char16_t* path, int length, int* error);
     // Shows the document's window. 1 when shown.
     int (*show)(DutyOfficeDocument* document);

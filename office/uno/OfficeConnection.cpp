@@ -211,6 +211,11 @@ bool OfficeConnection::prepareLocalContext()
     return localContext_.is();
 }
 
+uno::Reference<uno::XComponentContext> OfficeConnection::context()
+{
+    return current().context;
+}
+
 uno::Reference<frame::XDesktop2> OfficeConnection::desktop(bool mayStart)
 {
     try {

@@ -40,6 +40,10 @@ public:
     // be reached in time. Never throws.
     css::uno::Reference<css::frame::XDesktop2> desktop(bool mayStart = true);
 
+    // The office's component context of the connection desktop() gave;
+    // empty when there is none.
+    css::uno::Reference<css::uno::XComponentContext> context();
+
     // Forgets the connection without a request to the office.
     void drop();
 

@@ -5,6 +5,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -47,7 +48,24 @@ int kindOfFormatType(sal_Int16 type)
     return kDutyCellNumber;
 }
 
-OUString sheetNamed(const uno::Reference<container::XNameAccess>& sheets, const OUString& name)
+// Whether the name is name, a blank, "-" and digits: what the office's
+// Office Open XML import makes of a sheet whose name differs only in case
+// from "Sheet1", the sheet of the new document it loads into (a sheet1
+// saved by Excel or by the office itself arrives as "sheet1 -1").
+bool isRenamedOnLoad(const OUString& candidate, const OUString& name)
+{
+    if (candidate.getLength() < name.getLength() + 3
+        || !candidate.copy(0, name.getLength()).equalsIgnoreAsciiCase(name)
+        || !candidate.copy(name.getLength()).startsWith(" -"))
+        return false;
+    for (sal_Int32 i = name.getLength() + 2; i < candidate.getLength(); ++i)
+        if (candidate[i] < '0' || candidate[i] > '9')
+            return false;
+    return true;
+}
+
+OUString sheetNamed(const uno::Reference<sheet::XSpreadsheetDocument>& document,
+                    const uno::Reference<container::XNameAccess>& sheets, const OUString& name)
 {
     if (sheets->hasByName(name))
         return name;
@@ -55,6 +73,14 @@ OUString sheetNamed(const uno::Reference<container::XNameAccess>& sheets, const 
     for (const OUString& candidate : names)
         if (candidate.equalsIgnoreAsciiCase(name))
             return candidate;
+    // A workbook holds no two sheets whose names differ in case only, so
+    // a renamed one stands for the name it had in the file.
+    const OUString filter = loadFilterOf(document);
+    if (filter.indexOf("Open XML") >= 0 || filter.indexOf("2007") >= 0) {
+        for (const OUString& candidate : names)
+            if (isRenamedOnLoad(candidate, name))
+                return candidate;
+    }
     return OUString();
 }
 
@@ -195,9 +221,26 @@ bool mayBeChanged(const OUString& text)
 
 } // namespace
 
-bool isExcelFilter(const OUString& filterName)
+OUString loadFilterOf(const uno::Reference<uno::XInterface>& component)
 {
-    return filterName.startsWith("MS Excel") || filterName.startsWith("Calc MS Excel");
+    const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY);
+    if (!model.is())
+        return OUString();
+    OUString filter;
+    for (const beans::PropertyValue& arg : model->getArgs())
+        if (arg.Name == "FilterName")
+            arg.Value >>= filter;
+    return filter;
+}
+
+bool isWorkbookFilter(const OUString& filterName)
+{
+    // Excel's binary workbooks from 4.0 on (.xls), its XML ones (.xlsx,
+    // .xlsm, also as LibreOffice names them) and OpenDocument's, zipped
+    // (.ods) or flat (.fods); not the text, HTML or database filters.
+    return filterName.startsWith("MS Excel") || filterName.startsWith("Calc MS Excel")
+           || filterName.startsWith("Calc Office Open XML") || filterName == "calc8"
+           || filterName == "calc8_template" || filterName == "OpenDocument Spreadsheet Flat XML";
 }
 
 SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name,
@@ -205,7 +248,7 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
 {
     SheetArea result;
     const uno::Reference<container::XNameAccess> sheets(document->getSheets(), uno::UNO_QUERY_THROW);
-    const OUString found = sheetNamed(sheets, name);
+    const OUString found = sheetNamed(document, sheets, name);
     if (found.isEmpty())
         return result;
     const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByName(found), uno::UNO_QUERY_THROW);

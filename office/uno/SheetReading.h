@@ -30,5 +30,10 @@ struct SheetArea {
 SheetArea readSheetArea(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document,
                         const rtl::OUString& name, int maxColumns);
 
-// Whether the office loaded the file with one of its Excel import filters.
-bool isExcelFilter(const rtl::OUString& filterName);
+// The name of the filter the office loaded the document with.
+rtl::OUString loadFilterOf(const css::uno::Reference<css::uno::XInterface>& component);
+
+// Whether the office loaded the file with one of its filters for Excel or
+// OpenDocument workbooks (a text file it takes for a one-sheet table does
+// not count).
+bool isWorkbookFilter(const rtl::OUString& filterName);

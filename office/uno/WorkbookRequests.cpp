@@ -9,7 +9,8 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/io/XInputStream.hpp>
+#include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <osl/file.hxx>
 
 using namespace css;
@@ -23,18 +24,6 @@ beans::PropertyValue property(const char* name, const uno::Any& value)
     p.Name = OUString::createFromAscii(name);
     p.Value = value;
     return p;
-}
-
-OUString filterOf(const uno::Reference<lang::XComponent>& component)
-{
-    const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY);
-    if (!model.is())
-        return OUString();
-    OUString filter;
-    for (const beans::PropertyValue& arg : model->getArgs())
-        if (arg.Name == "FilterName")
-            arg.Value >>= filter;
-    return filter;
 }
 
 } // namespace
@@ -62,12 +51,26 @@ DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
             property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
             property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
         };
-        const uno::Sequence<beans::PropertyValue> args(properties, std::size(properties));
-        const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL(url, "_blank", 0, args);
+        uno::Sequence<beans::PropertyValue> args(properties, std::size(properties));
+        OUString source = url;
+        // The office takes a file named .csv for text whatever it holds; a
+        // workbook under that name (the program sends no other) is handed
+        // over as a stream, which it knows by its content alone.
+        if (url.endsWithIgnoreAsciiCase(".csv")) {
+            const uno::Reference<uno::XComponentContext> context = OfficeConnection::instance().context();
+            if (!context.is())
+                return nullptr;
+            const uno::Reference<io::XInputStream> stream
+                = ucb::SimpleFileAccess::create(context)->openFileRead(url);
+            args.realloc(args.getLength() + 1);
+            args.getArray()[args.getLength() - 1] = property("InputStream", uno::Any(stream));
+            source = "private:stream";
+        }
+        const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL(source, "_blank", 0, args);
         const uno::Reference<sheet::XSpreadsheetDocument> document(component, uno::UNO_QUERY);
-        // The office takes any text for a one-sheet table; only its Excel
-        // filters read a workbook.
-        if (!document.is() || !isExcelFilter(filterOf(component))) {
+        // The office takes any text for a one-sheet table; only its
+        // workbook filters read a workbook.
+        if (!document.is() || !isWorkbookFilter(loadFilterOf(component))) {
             closeQuietly(component);
             return nullptr;
         }

@@ -1,7 +1,8 @@
 // The "导入" button where LibreOffice cannot be had: a missing UNO module,
 // and an office program that cannot start. Each is the driver-missing case:
-// "连接失败" alone and the roster unchanged. Runs in a process of its own,
-// before any office was reached.
+// "连接失败" alone and the roster unchanged. A CSV file, which needs no
+// office, still imports. Runs in a process of its own, before any office
+// was reached.
 
 #include "app/MainWindow.h"
 #include "office/OfficeModule.h"
@@ -26,6 +27,7 @@ private slots:
     void init() { useTestSeams(); }
     void cleanup() { resetTestSeams(); }
     void missingModuleFailsTheConnection();
+    void csvFileImportsWithoutTheModule();
     void officeThatCannotStartFailsTheConnection_data();
     void officeThatCannotStartFailsTheConnection();
 
@@ -55,6 +57,25 @@ void NoOfficeImportTest::missingModuleFailsTheConnection()
     importAndExpectNoConnection();
     QVERIFY(!OfficeModule::errorString().isEmpty());
     OfficeModule::setPathForTests(QString());
+}
+
+void NoOfficeImportTest::csvFileImportsWithoutTheModule()
+{
+    OfficeModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    const QString csv = QStringLiteral(TESTS_DATA_DIR "/workbooks/three-people-gbk.csv");
+    ScriptedMessages messages;
+    FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(csv); });
+
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导入"), Qt::LeftButton);
+    FileDialogHook::clear();
+    OfficeModule::setPathForTests(QString());
+
+    QCOMPARE(messages.texts(), QStringList{"导入结束！"});
+    const QList<Person> read{{"张三", "值班领导", "男"}, {"李四", "值班人员", "女"}, {"王五", "值班人员", "男"}};
+    QCOMPARE(file.rows(), kStored + read);
 }
 
 void NoOfficeImportTest::officeThatCannotStartFailsTheConnection_data()

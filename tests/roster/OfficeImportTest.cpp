@@ -1,7 +1,9 @@
 // The "导入" button on real workbooks made by LibreOffice, read through a
 // real LibreOffice (headless where there is no display) on a private
 // profile: what lands in the roster file and in the list, and the message,
-// for good sheets and for every kind of bad file.
+// for good sheets and for every kind of bad file; every other format the
+// import reads (.xlsx, .xlsm, .ods, .fods, CSV files), also under another
+// name, held row by row against the .xls of the same content.
 
 #include "app/MainWindow.h"
 #include "office/OfficeCall.h"
@@ -29,11 +31,12 @@ const People kStored{{"老王", "值班领导", "男"}};
 
 // A copy of a test workbook in a folder of its own, so that no test changes
 // another's input.
-QString copyOfWorkbook(const QTemporaryDir& dir, const QString& name, const QString& folder = QString())
+QString copyOfWorkbook(const QTemporaryDir& dir, const QString& name, const QString& folder = QString(),
+                       const QString& copyName = QString())
 {
     const QString target = folder.isEmpty() ? dir.path() : dir.filePath(folder);
     QDir().mkpath(target);
-    const QString copy = target + QLatin1Char('/') + name;
+    const QString copy = target + QLatin1Char('/') + (copyName.isEmpty() ? name : copyName);
     if (!QFile::copy(QStringLiteral(TESTS_DATA_DIR "/workbooks/") + name, copy))
         qFatal("cannot copy test workbook %s", qPrintable(name));
     return copy;
@@ -95,6 +98,8 @@ private slots:
 
     void workbookImportsAsItShows_data();
     void workbookImportsAsItShows();
+    void otherFormatImportsAsTheXlsDoes_data();
+    void otherFormatImportsAsTheXlsDoes();
     void pathWithSeparatorsInIt();
     void writeProtectedRosterStaysUnchanged();
     void officeTooSlowToAnswerFailsTheConnection();
@@ -107,6 +112,16 @@ private slots:
 private:
     // Presses 导入 with the file chosen; returns the messages shown.
     QStringList importFile(MainWindow& window, const QString& path);
+    struct Outcome {
+        QStringList messages;
+        People rows;
+        bool operator==(const Outcome&) const = default;
+    };
+    // What importing a copy of the test file, saved under copyName (its
+    // own name where empty), into a roster of kStored gives.
+    Outcome importCopy(const QString& workbook, const QString& copyName = QString());
+
+    QHash<QString, Outcome> xlsOutcomes_;
 
     std::unique_ptr<TestOffice> office_;
 };
@@ -177,14 +192,29 @@ void OfficeImportTest::workbookImportsAsItShows_data()
     QTest::newRow("tab and line break in names")
         << "control-characters.xls" << done
         << People{{"张\t三", "值班领导", "男"}, {"李\n四", "值班人员", "女"}};
+    // LibreOffice loads a tab inside a cell of an OpenDocument file as
+    // nothing (it shows "张三"); the line break stays.
+    for (const char* format : {"ods", "fods"})
+        QTest::addRow("tab and line break in names, %s", format)
+            << QStringLiteral("control-characters.%1").arg(format) << done
+            << People{{"张三", "值班领导", "男"}, {"李\n四", "值班人员", "女"}};
     // Rows as far down as the used area goes, columns 1 to 3 only.
     QTest::newRow("stray value far to the right")
         << "stray-value-far-right.xls" << done
         << People{{"钱一", "值班领导", "男"}, {"孙二", "值班人员", "女"}, {"<NULL>", "<NULL>", "<NULL>"},
                   {"<NULL>", "<NULL>", "<NULL>"}, {"<NULL>", "<NULL>", "<NULL>"}};
+    QTest::newRow("quoted separators, quotes and line breaks")
+        << "quoted-fields.xls" << done
+        << People{{"张,三", "值班领导", "男"}, {"李\"四\"", "值班人员;甲", "女"}, {"王\n五", "值班\t人员", "男,女"}};
+    // A CSV file has no types: a workbook made of it would hold 7, a date,
+    // TRUE, a formula's result and 1.5.
+    QTest::newRow("CSV values stay the texts they are")
+        << "texts-only.csv" << done
+        << People{{"007", "2016-01-01", "TRUE"}, {"=1+1", "1.50", "13800138000"}};
     QTest::newRow("truncated workbook") << "truncated.xls" << noConnection << People{};
     QTest::newRow("text file named .xls") << "text.xls" << noConnection << People{};
     QTest::newRow("empty file") << "empty.xls" << noConnection << People{};
+    QTest::newRow("text file named .xlsx") << "text.xlsx" << noConnection << People{};
 }
 
 void OfficeImportTest::workbookImportsAsItShows()
@@ -211,6 +241,105 @@ void OfficeImportTest::workbookImportsAsItShows()
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+}
+
+OfficeImportTest::Outcome OfficeImportTest::importCopy(const QString& workbook, const QString& copyName)
+{
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    if (!window)
+        qFatal("no main window");
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, workbook, QString(), copyName);
+    auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
+    Outcome outcome;
+    outcome.messages = importFile(*window, path);
+    outcome.rows = file.rows();
+    // The file is only read, whatever it holds.
+    if (bytes() != before)
+        outcome.messages << QStringLiteral("the file changed");
+    return outcome;
+}
+
+void OfficeImportTest::otherFormatImportsAsTheXlsDoes_data()
+{
+    QTest::addColumn<QString>("xls");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("copyName");
+    QTest::addColumn<QString>("message");
+    const QString done = QStringLiteral("导入结束！");
+    const QString failed = QStringLiteral("导入失败！");
+    const QString noConnection = QStringLiteral("连接失败");
+    const QList<std::pair<const char*, QString>> workbooks{
+        {"three-people", done},       {"capital-sheet-name", done}, {"no-sheet1", failed},
+        {"five-columns", done},       {"two-columns", done},        {"empty-name", done},
+        {"empty-rows", done},         {"numbers-and-dates", done},  {"title-only", done},
+        {"formulas", done},           {"logical-formulas", done},   {"control-characters", done},
+        {"stray-value-far-right", done}, {"quoted-fields", done},
+    };
+    for (const auto& [name, message] : workbooks)
+        for (const char* format : {"xlsx", "ods", "fods"})
+            // (Their tabs the office drops from OpenDocument files: above.)
+            if (QByteArray(format) == "xlsx"
+                || (QByteArray(name) != "control-characters" && QByteArray(name) != "quoted-fields"))
+                QTest::addRow("%s.%s", name, format)
+                << QStringLiteral("%1.xls").arg(name) << QStringLiteral("%1.%2").arg(name, format) << QString()
+                << message;
+    QTest::newRow("three-people.xlsm") << "three-people.xls" << "three-people.xlsm" << QString() << done;
+    QTest::newRow("logical-formulas.xlsm") << "logical-formulas.xls" << "logical-formulas.xlsm" << QString() << done;
+
+    // CSV files of the same tables, as LibreOffice read them and in other
+    // encodings, separators and line ends.
+    for (const char* name : {"three-people", "empty-name", "empty-rows", "five-columns", "two-columns", "title-only",
+                             "control-characters", "quoted-fields"})
+        QTest::addRow("%s.csv", name) << QStringLiteral("%1.xls").arg(name) << QStringLiteral("%1.csv").arg(name)
+                                      << QString() << done;
+    for (const char* name : {"three-people-bom.csv", "three-people-gbk.csv", "three-people-semicolon.csv",
+                             "three-people-tab.csv"})
+        QTest::newRow(name) << "three-people.xls" << name << QString() << done;
+    for (const char* name : {"quoted-fields-gbk-semicolon.csv", "quoted-fields-bom-tab.csv"})
+        QTest::newRow(name) << "quoted-fields.xls" << name << QString() << done;
+
+    // By what they hold, not by their names.
+    QTest::newRow(".xlsx named .xls") << "three-people.xls" << "three-people.xlsx" << "人员.xls" << done;
+    QTest::newRow(".ods named .xls") << "three-people.xls" << "three-people.ods" << "人员.xls" << done;
+    QTest::newRow(".fods named .xlsx") << "logical-formulas.xls" << "logical-formulas.fods" << "人员.xlsx" << done;
+    QTest::newRow(".xls named .csv") << "formulas.xls" << "formulas.xls" << "人员.csv" << done;
+    QTest::newRow(".xlsx named .csv") << "three-people.xls" << "three-people.xlsx" << "人员.CSV" << done;
+    QTest::newRow(".ods named .csv") << "logical-formulas.xls" << "logical-formulas.ods" << "人员.csv" << done;
+    QTest::newRow(".fods named .csv") << "three-people.xls" << "three-people.fods" << "人员.csv" << done;
+    QTest::newRow("CSV named .xls") << "text.xls" << "three-people.csv" << "人员.xls" << noConnection;
+    QTest::newRow("CSV named .txt") << "text.xls" << "three-people.csv" << "人员.txt" << noConnection;
+    QTest::newRow("truncated .xls named .csv") << "truncated.xls" << "truncated.xls" << "人员.csv" << noConnection;
+    QTest::newRow("empty file named .csv") << "empty.xls" << "empty.xls" << "人员.csv" << noConnection;
+}
+
+void OfficeImportTest::otherFormatImportsAsTheXlsDoes()
+{
+    QFETCH(QString, xls);
+    QFETCH(QString, file);
+    QFETCH(QString, copyName);
+    QFETCH(QString, message);
+    if (!xlsOutcomes_.contains(xls))
+        xlsOutcomes_.insert(xls, importCopy(xls));
+    const Outcome& expected = xlsOutcomes_[xls];
+    QCOMPARE(expected.messages, QStringList{message});
+
+    const Outcome outcome = importCopy(file, copyName);
+
+    QCOMPARE(outcome.messages, expected.messages);
+    QCOMPARE(outcome.rows.size(), expected.rows.size());
+    for (qsizetype i = 0; i < outcome.rows.size(); ++i) {
+        const Person& got = outcome.rows[i];
+        const Person& want = expected.rows[i];
+        QCOMPARE(got.姓名, want.姓名);
+        QCOMPARE(got.职务, want.职务);
+        QCOMPARE(got.性别, want.性别);
+    }
 }
 
 void OfficeImportTest::pathWithSeparatorsInIt()

@@ -13,6 +13,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
@@ -93,6 +94,8 @@ private slots:
     void writeProtectedRoster();
     void importingTwiceStoresEveryoneTwice();
     void dialogOpensExistingXlsFilesOnly();
+    void dialogSelectsTheFilterChosenLast();
+    void qtDialogRemembersTheFilterChosen();
     void importButtonRunsTheImport();
 };
 
@@ -112,7 +115,8 @@ void RosterImportTest::everyRowIsAppendedAfterThePeopleStored()
 
     QCOMPARE(run.dialogs.size(), 1);
     QCOMPARE(run.dialogs[0].fileName, QString());
-    QCOMPARE(run.dialogs[0].filter, QStringLiteral("Excel文件(*.xls)|*.xls"));
+    QCOMPARE(run.dialogs[0].filter, kImportFilter);
+    QCOMPARE(run.dialogs[0].selectedFilter, QStringLiteral("Excel文件(*.xls)"));
     QCOMPARE(database.connectionText, connectionText(kChosenFile));
     QCOMPARE(database.calls, (QStringList{"connect", "query(select * from [sheet1$])", "moveFirst(7)",
                                           "closeQuery(7)", "disconnect"}));
@@ -227,21 +231,109 @@ void RosterImportTest::importingTwiceStoresEveryoneTwice()
 
 void RosterImportTest::dialogOpensExistingXlsFilesOnly()
 {
+    const QString tables = QStringLiteral("表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)");
     QFileDialog dialog;
     configureOpenDialog(dialog, QString(), qtNameFilters(kImportFilter));
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
-    QCOMPARE(dialog.nameFilters(), QStringList{"Excel文件(*.xls) (*.xls)"});
+    QCOMPARE(dialog.nameFilters(),
+             (QStringList{"Excel文件(*.xls) (*.xls)", tables + " (*.xls *.xlsx *.xlsm *.ods *.fods *.csv)",
+                          "所有文件(*) (*)"}));
     QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Excel文件(*.xls)"));
     QVERIFY(dialog.defaultSuffix().isEmpty());
     // What the user reads in the filter box is the label alone.
     auto* filterBox = dialog.findChild<QComboBox*>("fileTypeCombo");
     QVERIFY(filterBox);
-    QCOMPARE(filterBox->count(), 1);
+    QCOMPARE(filterBox->count(), 3);
     QCOMPARE(filterBox->itemText(0), QStringLiteral("Excel文件(*.xls)"));
+    QCOMPARE(filterBox->itemText(1), tables);
+    QCOMPARE(filterBox->itemText(2), QStringLiteral("所有文件(*)"));
+
+    QFileDialog again;
+    configureOpenDialog(again, QString(), qtNameFilters(kImportFilter), 1);
+    // Named by its label, as the dialog component remembers it.
+    QCOMPARE(again.selectedNameFilter(), tables);
 
     QCOMPARE(qtNameFilters("文本(*.txt;*.csv)|*.txt;*.csv|全部|"),
              (QStringList{"文本(*.txt;*.csv) (*.txt *.csv)", "全部 (*)"}));
+    QCOMPARE(filterLabels("文本(*.txt;*.csv)|*.txt;*.csv|全部|"), (QStringList{"文本(*.txt;*.csv)", "全部"}));
+}
+
+void RosterImportTest::dialogSelectsTheFilterChosenLast()
+{
+    const QString excel = QStringLiteral("Excel文件(*.xls)");
+    const QString tables = QStringLiteral("表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)");
+    const QString all = QStringLiteral("所有文件(*)");
+    CommonDialog dialog;
+    // Each dialog: the filter selected as it opens, then what the user does.
+    QStringList selected;
+    QList<std::pair<QString, std::optional<QString>>> answers{
+        {tables, QStringLiteral("/data/a.csv")}, // chooses 表格文件
+        {all, std::nullopt},                     // picks 所有文件, then cancels
+        {QString(), QStringLiteral("/data/b.ods")},
+        {all, QStringLiteral("/data/c.txt")},
+        {QString(), QStringLiteral("/data/d.xls")},
+        {QString(), QStringLiteral("/data/e.txt")},
+    };
+    FileDialogHook::setResponder([&](FileDialogRequest& request) {
+        selected << request.selectedFilter;
+        const auto [choice, file] = answers.takeFirst();
+        if (!choice.isEmpty())
+            request.selectedFilter = choice;
+        return file;
+    });
+    for (int i = 0; i < 5; ++i) {
+        dialog.setFileName(QString());
+        dialog.setFilter(kImportFilter);
+        dialog.showOpenDialog();
+    }
+    // A filter without the entry chosen last selects its first.
+    dialog.setFilter(QStringLiteral("文本|*.txt"));
+    dialog.showOpenDialog();
+    FileDialogHook::clear();
+
+    QCOMPARE(selected, (QStringList{excel, tables, tables, tables, all, "文本"}));
+    // Nothing of it outlives the dialog.
+    CommonDialog another;
+    another.setFilter(kImportFilter);
+    FileDialogHook::setResponder([&](FileDialogRequest& request) {
+        selected << request.selectedFilter;
+        return std::optional<QString>();
+    });
+    another.showOpenDialog();
+    FileDialogHook::clear();
+    QCOMPARE(selected.last(), excel);
+}
+
+void RosterImportTest::qtDialogRemembersTheFilterChosen()
+{
+    const QString tables = QStringLiteral("表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)");
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("人员.csv");
+    QFile(chosen).open(QIODevice::WriteOnly);
+    CommonDialog dialog;
+    dialog.setFilter(kImportFilter);
+    // Once the dialog's own loop runs, as the user would: another entry,
+    // a file, 打开.
+    QStringList selectedAtOpen;
+    auto answer = [&](bool chooseTables) {
+        QTimer::singleShot(0, [&, chooseTables] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                qFatal("no file dialog shown");
+            selectedAtOpen << shown->selectedNameFilter();
+            if (chooseTables)
+                shown->selectNameFilter(qtNameFilters(kImportFilter).at(1));
+            shown->selectFile(chosen);
+            QMetaObject::invokeMethod(shown, "accept");
+        });
+    };
+    answer(true);
+    QVERIFY(dialog.showOpenDialog());
+    QCOMPARE(dialog.fileName(), chosen);
+    answer(false);
+    QVERIFY(dialog.showOpenDialog());
+    QCOMPARE(selectedAtOpen, (QStringList{"Excel文件(*.xls)", tables}));
 }
 
 void RosterImportTest::importButtonRunsTheImport()

@@ -3,8 +3,12 @@
 # into this folder. Each workbook has one sheet, named after its CSV file
 # (sheet1.csv gives a sheet called sheet1); formulas in the CSV are
 # evaluated on import, so the workbooks hold formulas with their results.
-# Also writes the bad files: a truncated workbook, a text file and an empty
-# file, all named .xls.
+# Every workbook is written from the same CSV as .xls, .xlsx, .ods and
+# .fods (some also as .xlsm), so that each format can be held against the
+# .xls. Also writes CSV files as the import reads them (UTF-8 with and
+# without a byte-order mark, GBK; comma, semicolon and tab) and the bad
+# files: a truncated workbook, a text file and an empty file, all named
+# .xls.
 #
 #   sh tests/data/workbooks/make-workbooks.sh
 set -eu
@@ -18,17 +22,34 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # detected, ..., formulas evaluated.
 csv_filter='CSV:44,34,76,1,,0,false,true,false,false,false,-1,true'
 
-# workbook FILE SHEET: the CSV on stdin becomes FILE.xls with that sheet.
+# convert DIR SHEET EXTENSION FILTER: DIR/SHEET.csv becomes
+# DIR/SHEET.EXTENSION.
+convert() {
+    soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
+        --infilter="$csv_filter" --convert-to "$3:$4" --outdir "$1" "$1/$2.csv" >/dev/null 2>&1
+    test -s "$1/$2.$3"
+}
+
+# workbook FILE SHEET [xlsm]: the CSV on stdin becomes FILE.xls, FILE.xlsx,
+# FILE.ods and FILE.fods (and FILE.xlsm) with that sheet; the CSV itself
+# is kept as $work/FILE.csv.
 workbook() {
     dir="$work/$1"
     mkdir -p "$dir"
     cat > "$dir/$2.csv"
-    soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
-        --infilter="$csv_filter" --convert-to 'xls:MS Excel 97' --outdir "$dir" "$dir/$2.csv" >/dev/null 2>&1
-    mv "$dir/$2.xls" "$here/$1.xls"
+    cp "$dir/$2.csv" "$work/$1.csv"
+    set -- "$1" "$2" xls 'MS Excel 97' xlsx 'Calc MS Excel 2007 XML' ods calc8 \
+        fods 'OpenDocument Spreadsheet Flat XML' ${3:+xlsm 'Calc MS Excel 2007 VBA XML'}
+    name=$1 sheet=$2
+    shift 2
+    while [ $# -gt 0 ]; do
+        convert "$dir" "$sheet" "$1" "$2"
+        mv "$dir/$sheet.$1" "$here/$name.$1"
+        shift 2
+    done
 }
 
-workbook three-people sheet1 <<'CSV'
+workbook three-people sheet1 xlsm <<'CSV'
 姓名,职务,性别
 张三,值班领导,男
 李四,值班人员,女
@@ -93,7 +114,7 @@ CSV
 
 # Comparisons and logical functions in cells of the General format: the
 # office shows TRUE or FALSE; numbers from formulas beside them for contrast.
-workbook logical-formulas sheet1 <<'CSV'
+workbook logical-formulas sheet1 xlsm <<'CSV'
 姓名,职务,性别
 张三,=1>0,=2<1
 李四,"=AND(1=1,2>1)","=OR(1>2,2>3)"
@@ -114,6 +135,48 @@ printf '姓名,职务,性别\n"张\t三",值班领导,男\n"李\n四",值班人�
     printf 'stray\n'
 } | workbook stray-value-far-right sheet1
 
+# Commas, semicolons, a tab, quotes and line breaks inside quoted fields.
+workbook quoted-fields sheet1 <<'CSV'
+姓名,职务,性别
+"张,三",值班领导,男
+"李""四""",值班人员;甲,女
+"王
+五","值班	人员","男,女"
+CSV
+
+# The CSV files, as the import reads them. What LibreOffice made the
+# workbooks of, as it was (UTF-8, comma, line feeds):
+for name in three-people empty-name empty-rows five-columns two-columns title-only control-characters quoted-fields; do
+    cp "$work/$name.csv" "$here/$name.csv"
+done
+# The same table in other encodings, separators and line ends.
+printf '\357\273\277' | cat - "$work/three-people.csv" > "$here/three-people-bom.csv"
+sed 's/$/\r/' "$work/three-people.csv" | iconv -f UTF-8 -t GBK > "$here/three-people-gbk.csv"
+tr ',' ';' < "$work/three-people.csv" > "$here/three-people-semicolon.csv"
+tr ',' '\t' < "$work/three-people.csv" > "$here/three-people-tab.csv"
+iconv -f UTF-8 -t GBK > "$here/quoted-fields-gbk-semicolon.csv" <<'CSV'
+姓名;职务;性别
+"张,三";值班领导;男
+"李""四""";"值班人员;甲";女
+"王
+五";"值班	人员";男,女
+CSV
+{ printf '\357\273\277'; sed 's/$/\r/'; } > "$here/quoted-fields-bom-tab.csv" <<'CSV'
+姓名	职务	性别
+张,三	值班领导	男
+"李""四"""	值班人员;甲	女
+"王
+五"	"值班	人员"	男,女
+CSV
+# Values a workbook would take for numbers, dates, logical values and
+# formulas stay the texts they are.
+cat > "$here/texts-only.csv" <<'CSV'
+编号,日期,备注
+007,2016-01-01,TRUE
+=1+1,1.50,13800138000
+CSV
+
 head -c 2048 "$here/three-people.xls" > "$here/truncated.xls"
 printf '姓名,职务,性别\n张三,值班领导,男\n' > "$here/text.xls"
+cp "$here/text.xls" "$here/text.xlsx"
 : > "$here/empty.xls"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// A CSV file read as the one sheet of a table, every value the text it
+// holds: a CSV file has no types and no formulas, so "007" stays "007" and
+// "2016-01-01" stays that text. Plain functions, no office involved.
+
+using CsvRows = QList<QStringList>;
+
+// The file's characters: UTF-8 (a byte-order mark in front is dropped) or,
+// where the bytes are no valid UTF-8, GBK. Nothing when they are neither,
+// or when they hold a NUL character (binary data, or a UTF-16 text).
+std::optional<QString> decodeCsvText(const QByteArray& bytes);
+
+// The separator of the text: of comma, semicolon and tab, the one that
+// splits the first lines (outside quotes) into one and the same number of
+// fields, more than one, most often; a comma where none does.
+QChar detectCsvSeparator(QStringView text);
+
+// The records of the text, split at the separator outside double quotes.
+// A field that begins with a quote runs to the next quote not doubled;
+// separators and line breaks in it are kept (a CR LF as one line feed),
+// "" stands for one quote. Records end at LF, CR LF or CR; an empty line
+// is a record of one empty field, a line break at the very end ends the
+// last record. Nothing when a quoted field is never closed.
+std::optional<CsvRows> parseCsv(QStringView text, QChar separator);
+
+// The table of a CSV file: decoded, its separator found, parsed, and the
+// empty records at its end dropped (a sheet's used area ends with its
+// last value). Nothing when the file is no text of these encodings or a
+// quote is left open.
+std::optional<CsvRows> readCsvTable(const QByteArray& bytes);
