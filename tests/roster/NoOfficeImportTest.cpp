@@ -26,8 +26,13 @@ private slots:
     void init() { useTestSeams(); }
     void cleanup() { resetTestSeams(); }
     void missingModuleFailsTheConnection();
+#ifdef DUTY_ROSTER_WITH_OFFICE
     void officeThatCannotStartFailsTheConnection_data();
     void officeThatCannotStartFailsTheConnection();
+#else
+    // Built without the module: the program's own look-up finds none.
+    void programBuiltWithoutTheModuleFailsTheConnection();
+#endif
 
 private:
     void importAndExpectNoConnection();
@@ -57,6 +62,7 @@ void NoOfficeImportTest::missingModuleFailsTheConnection()
     OfficeModule::setPathForTests(QString());
 }
 
+#ifdef DUTY_ROSTER_WITH_OFFICE
 void NoOfficeImportTest::officeThatCannotStartFailsTheConnection_data()
 {
     QTest::addColumn<QString>("program");
@@ -72,6 +78,15 @@ void NoOfficeImportTest::officeThatCannotStartFailsTheConnection()
 
     importAndExpectNoConnection();
 }
+#else
+void NoOfficeImportTest::programBuiltWithoutTheModuleFailsTheConnection()
+{
+    importAndExpectNoConnection();
+    // The look-up was beside the program, and found nothing there.
+    QVERIFY2(OfficeModule::errorString().contains(QCoreApplication::applicationDirPath()),
+             qPrintable(OfficeModule::errorString()));
+}
+#endif
 
 QTEST_MAIN(NoOfficeImportTest)
 #include "NoOfficeImportTest.moc"
