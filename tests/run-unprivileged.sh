@@ -18,9 +18,24 @@ fail() {
     exit 1
 }
 
+# Runs the command and fails when any case of it skipped: here every one
+# must really run.
+run_every_case() {
+    output="$(mktemp)" || fail "no temporary file"
+    "$@" >"$output" 2>&1
+    code=$?
+    cat "$output"
+    if grep -q '^SKIP ' "$output"; then
+        echo "FAIL: a case skipped although file permissions hold"
+        code=1
+    fi
+    rm -f "$output"
+    exit $code
+}
+
 if [ "$(id -u)" -ne 0 ]; then
     echo "running as uid $(id -u), for whom file permissions hold"
-    exec "$test_binary" "$@"
+    run_every_case "$test_binary" "$@"
 fi
 
 command -v setpriv >/dev/null 2>&1 || fail "setpriv (util-linux) is missing"
@@ -29,20 +44,24 @@ as_nobody="setpriv --reuid=$nobody --regid=$nobody --clear-groups"
 reading="--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
 $as_nobody $reading true 2>/dev/null || reading=""
 
+# A home and temporary folder of its own, gone afterwards.
 work="$(mktemp -d)" || fail "no temporary folder"
 trap 'rm -rf "$work"' EXIT
 chown "$nobody:$nobody" "$work" || fail "cannot give $work to uid $nobody"
 chmod 700 "$work"
 
 # Proof that the permissions hold for the user the cases run as.
-probe="$work/write-protected"
-: >"$probe" && chmod 444 "$probe"
+probe="$(mktemp)" || fail "no temporary file"
+chmod 444 "$probe"
 if $as_nobody $reading sh -c ': >>"$1"' sh "$probe" 2>/dev/null; then
+    rm -f "$probe"
     fail "uid $nobody writes through a write-protected file"
 fi
-if ! $as_nobody $reading test -r "$test_binary"; then
+rm -f "$probe"
+# (test -r would ask access(2), which leaves the capability out.)
+if ! $as_nobody $reading sh -c ': <"$1"' sh "$test_binary" 2>/dev/null; then
     fail "uid $nobody cannot reach $test_binary (and CAP_DAC_READ_SEARCH could not be kept)"
 fi
 
 echo "running as uid $nobody${reading:+ with CAP_DAC_READ_SEARCH}, for whom file permissions hold"
-HOME="$work" TMPDIR="$work" $as_nobody $reading "$test_binary" "$@"
+HOME="$work" TMPDIR="$work" run_every_case $as_nobody $reading "$test_binary" "$@"
