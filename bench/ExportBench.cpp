@@ -103,6 +103,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
 
+    // The benchmarks live in a folder of their own, not beside the program.
+    OfficeModule::setPathForTests(QStringLiteral(DUTY_ROSTER_UNO_MODULE));
     const DutyOfficeApi* office = OfficeModule::api();
     if (!office) {
         std::fprintf(stderr, "export-bench: no office module: %s\n", qPrintable(OfficeModule::errorString()));

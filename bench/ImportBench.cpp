@@ -164,6 +164,8 @@ int main(int argc, char* argv[])
     const QString workbook = work.filePath("sheet1.xls");
     const QString roster = work.filePath("值班人员.db");
 
+    // The benchmarks live in a folder of their own, not beside the program.
+    OfficeModule::setPathForTests(QStringLiteral(DUTY_ROSTER_UNO_MODULE));
     const DutyOfficeApi* office = OfficeModule::api();
     if (!office) {
         std::fprintf(stderr, "import-bench: no office module: %s\n", qPrintable(OfficeModule::errorString()));

@@ -1,11 +1,16 @@
 #!/bin/sh
-# Runs every benchmark against a build folder and prints their figures.
+# Runs every benchmark of a build folder (all of them lie in its bench/) and
+# prints their figures.
 #   sh bench/run-all.sh BUILD_DIR
 set -eu
 build="${1:-build}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-"$build/bench/startup/startup-bench"
-"$build/export-bench"
-"$build/bench/schedule-bench"
-"$build/import-bench"
+found=0
+for bench in "$build"/bench/*-bench; do
+    [ -x "$bench" ] || continue
+    found=1
+    echo "== $(basename "$bench")"
+    "$bench"
+done
+[ $found -eq 1 ] || { echo "no benchmarks in $build/bench: build them with BUILD_TESTING on" >&2; exit 1; }

@@ -3,12 +3,16 @@
 # the program, so that folder must be writable by the user: a prefix such
 # as ~/.local or /opt/duty-roster owned by the office's account), a
 # launcher in DIR/bin, the desktop entry and the icon. An empty roster file
-# is prepared there only when none is there yet.
+# is prepared there only when none is there yet. Built without the office
+# module, the program installed reports a missing office at export and
+# import.
 include(GNUInstallDirs)
 set(DUTY_ROSTER_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/duty-roster)
 
 install(TARGETS duty-roster make-roster-file set-database-password RUNTIME DESTINATION ${DUTY_ROSTER_PROGRAM_DIR})
-install(TARGETS duty-roster-uno LIBRARY DESTINATION ${DUTY_ROSTER_PROGRAM_DIR})
+if(TARGET duty-roster-uno)
+    install(TARGETS duty-roster-uno LIBRARY DESTINATION ${DUTY_ROSTER_PROGRAM_DIR})
+endif()
 install(FILES app/duty-roster.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES app/icons/duty-roster.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 install(CODE "

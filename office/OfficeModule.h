@@ -20,8 +20,8 @@ const DutyOfficeApi* loadedApi();
 // Why the module could not be loaded, for tests and benchmarks.
 QString errorString();
 
-// Tests load the module from elsewhere (a missing file stands for a machine
-// without LibreOffice). Takes effect for a module not yet loaded.
+// Tests and benchmarks load the module from elsewhere (a missing file stands
+// for a machine without LibreOffice). Takes effect for a module not yet loaded.
 void setPathForTests(const QString& path);
 
 } // namespace OfficeModule

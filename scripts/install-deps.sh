@@ -1,17 +1,25 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need,
 # and only those that are missing. Uses sudo when not run as root.
+#   install-deps.sh [--without-office]
+# --without-office leaves out LibreOffice and its SDK, for a build with
+# DUTY_ROSTER_WITH_OFFICE off.
 set -eu
 
 packages="
 cmake make g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libsqlcipher-dev sqlcipher
-libreoffice-dev libreoffice-calc
 fonts-wqy-zenhei
 xvfb xdotool
 dbus-daemon python3-dbus python3-gi at-spi2-core
+util-linux
 "
+case "${1:-}" in
+    --without-office) ;;
+    "") packages="$packages libreoffice-dev libreoffice-calc" ;;
+    *) echo "usage: install-deps.sh [--without-office]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $packages; do

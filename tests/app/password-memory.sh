@@ -6,13 +6,20 @@
 # copy the program keeps; that released buffers were zeroed first is shown
 # by the keyring start test, since the allocator soon reuses them anyway.
 #   password-memory.sh PROGRAM MAKE_ROSTER_FILE
-# Reading another process's memory needs root (the program makes itself
-# non-dumpable); skips (77) otherwise.
+# Reading the memory of a non-dumpable process (the program makes itself
+# one) needs CAP_SYS_PTRACE over it: an ordinary user has that for what it
+# starts inside a user namespace of its own, so the script runs itself again
+# in one. Fails, saying so, where neither root nor such a namespace is had.
 set -u
+if [ "$(id -u)" -ne 0 ]; then
+    [ -z "${PASSWORD_MEMORY_INSIDE:-}" ] || { echo "FAIL: not root inside the user namespace"; exit 1; }
+    PASSWORD_MEMORY_INSIDE=1 exec unshare --user --map-root-user sh "$0" "$@"
+    echo "FAIL: reading the program's memory needs root or a user namespace (unshare)"
+    exit 1
+fi
 program="$1"
 make_roster="$2"
 here="$(dirname "$0")"
-[ "$(id -u)" -eq 0 ] || exit 77
 
 work="$(mktemp -d)"
 cleanup() {

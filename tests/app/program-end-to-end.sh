@@ -7,12 +7,13 @@
 # with a secret store that never answers, only the box appears, after the
 # look-up's bound, and the process ends with code 0 without touching the file.
 #   program-end-to-end.sh PROGRAM MAKE_ROSTER_FILE
-# Skips (77) where Xvfb or xdotool is missing.
+# Fails, saying so, where Xvfb or xdotool is missing.
 set -u
 program="$1"
 make_roster="$2"
-command -v Xvfb >/dev/null 2>&1 || exit 77
-command -v xdotool >/dev/null 2>&1 || exit 77
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing"; exit 1; }
+done
 
 work="$(mktemp -d)"
 cleanup() {

@@ -19,8 +19,13 @@ private slots:
     void init();
     void cleanup();
     void missingModuleShowsTheFailureMessageOnly();
+#ifdef DUTY_ROSTER_WITH_OFFICE
     void officeThatCannotStartShowsTheFailureMessageOnly_data();
     void officeThatCannotStartShowsTheFailureMessageOnly();
+#else
+    // Built without the module: the program's own look-up finds none.
+    void programBuiltWithoutTheModuleShowsTheFailureMessageOnly();
+#endif
 
 private:
     void clickExportAndExpectTheFailure();
@@ -57,6 +62,7 @@ void NoOfficeExportTest::missingModuleShowsTheFailureMessageOnly()
     OfficeModule::setPathForTests(QString());
 }
 
+#ifdef DUTY_ROSTER_WITH_OFFICE
 void NoOfficeExportTest::officeThatCannotStartShowsTheFailureMessageOnly_data()
 {
     QTest::addColumn<QString>("program");
@@ -72,6 +78,15 @@ void NoOfficeExportTest::officeThatCannotStartShowsTheFailureMessageOnly()
 
     clickExportAndExpectTheFailure();
 }
+#else
+void NoOfficeExportTest::programBuiltWithoutTheModuleShowsTheFailureMessageOnly()
+{
+    clickExportAndExpectTheFailure();
+    // The look-up was beside the program, and found nothing there.
+    QVERIFY2(OfficeModule::errorString().contains(QCoreApplication::applicationDirPath()),
+             qPrintable(OfficeModule::errorString()));
+}
+#endif
 
 QTEST_MAIN(NoOfficeExportTest)
 #include "NoOfficeExportTest.moc"

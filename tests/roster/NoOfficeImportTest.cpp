@@ -28,8 +28,13 @@ private slots:
     void cleanup() { resetTestSeams(); }
     void missingModuleFailsTheConnection();
     void csvFileImportsWithoutTheModule();
+#ifdef DUTY_ROSTER_WITH_OFFICE
     void officeThatCannotStartFailsTheConnection_data();
     void officeThatCannotStartFailsTheConnection();
+#else
+    // Built without the module: the program's own look-up finds none.
+    void programBuiltWithoutTheModuleFailsTheConnection();
+#endif
 
 private:
     void importAndExpectNoConnection();
@@ -78,6 +83,7 @@ void NoOfficeImportTest::csvFileImportsWithoutTheModule()
     QCOMPARE(file.rows(), kStored + read);
 }
 
+#ifdef DUTY_ROSTER_WITH_OFFICE
 void NoOfficeImportTest::officeThatCannotStartFailsTheConnection_data()
 {
     QTest::addColumn<QString>("program");
@@ -93,6 +99,15 @@ void NoOfficeImportTest::officeThatCannotStartFailsTheConnection()
 
     importAndExpectNoConnection();
 }
+#else
+void NoOfficeImportTest::programBuiltWithoutTheModuleFailsTheConnection()
+{
+    importAndExpectNoConnection();
+    // The look-up was beside the program, and found nothing there.
+    QVERIFY2(OfficeModule::errorString().contains(QCoreApplication::applicationDirPath()),
+             qPrintable(OfficeModule::errorString()));
+}
+#endif
 
 QTEST_MAIN(NoOfficeImportTest)
 #include "NoOfficeImportTest.moc"

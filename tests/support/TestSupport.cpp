@@ -235,6 +235,15 @@ bool runningAsRoot()
     return geteuid() == 0;
 }
 
+// CTest tells a binary which of its cases run again unprivileged: "*" for
+// all of them, or their names separated by commas (add_unprivileged_run).
+bool unprivilegedRunCovers(const char* testFunction)
+{
+    const QStringList covered =
+        qEnvironmentVariable("DUTY_ROSTER_UNPRIVILEGED_RERUN").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return covered.contains(QStringLiteral("*")) || covered.contains(QString::fromUtf8(testFunction));
+}
+
 ScriptedMessages::ScriptedMessages(std::initializer_list<int> answers)
     : answers_(answers)
 {

@@ -94,11 +94,16 @@ private:
 
 // Whether the test runs with the rights to ignore file permissions.
 bool runningAsRoot();
+// Whether add_unprivileged_run in CMake runs this case again as nobody.
+bool unprivilegedRunCovers(const char* testFunction);
 
-// Skips a test that needs file permissions to hold when running as root;
-// add_unprivileged_run in CMake runs it again as an ordinary user.
+// Skips a test that needs file permissions to hold when running as root,
+// where the unprivileged run covers it; fails where nothing does.
 #define SKIP_UNLESS_PERMISSIONS_HOLD()                                                         \
     do {                                                                                       \
-        if (runningAsRoot())                                                                   \
+        if (runningAsRoot()) {                                                                 \
+            if (!unprivilegedRunCovers(QTest::currentTestFunction()))                          \
+                QFAIL("root ignores file permissions, and no unprivileged run covers this");   \
             QSKIP("root ignores file permissions; the unprivileged run covers this");          \
+        }                                                                                      \
     } while (false)
