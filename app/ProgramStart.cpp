@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ProcessHardening.h"
+#include "app/StartupRosterOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,8 +30,12 @@ void ProgramStart::prepareProcess()
 
 std::unique_ptr<MainWindow> ProgramStart::openMainWindow()
 {
-    auto window = std::make_unique<MainWindow>();
-    if (!window->onMainWindowCreated())
+    // The password look-up and the keyed open (SQLCipher's key derivation
+    // is slow by design) run on a thread of their own while the window and
+    // its controls are built here.
+    StartupRosterOpen opening(kRosterFileName);
+    auto window = std::make_unique<MainWindow>(kRosterFileName);
+    if (!window->onMainWindowCreated(opening))
         return nullptr;
     window->showCentred();
     return window;
