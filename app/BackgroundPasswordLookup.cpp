@@ -32,8 +32,13 @@ DatabasePassword::Lookup BackgroundPasswordLookup::run()
         QEventLoop loop;
         SecretServiceLookup store(QDBusConnection::sessionBus(), DatabasePassword::storedAttributes(),
                                   {DatabasePassword::kAnswerBoundMs, DatabasePassword::kUnlockPromptBoundMs});
-        connect(&store, &SecretServiceLookup::promptShown, this, &BackgroundPasswordLookup::promptShown,
-                Qt::DirectConnection);
+        connect(&store, &SecretServiceLookup::promptShown, this, [this] {
+            {
+                const std::lock_guard lock(mutex_);
+                prompting_ = true;
+            }
+            emit promptShown();
+        }, Qt::DirectConnection);
         connect(&store, &SecretServiceLookup::finished, &loop, &QEventLoop::quit);
         bool cancelledBefore;
         {
@@ -110,9 +115,11 @@ void BackgroundPasswordLookup::waitForAnswer()
     }, Qt::QueuedConnection);
 
     {
+        // The prompt may have come up before this thread began to wait.
         const std::lock_guard lock(mutex_);
         if (answered_)
             return;
+        prompting = prompting_;
     }
     showTimer.start(DatabasePassword::kShowWaitAfterMs);
     loop.exec();

@@ -45,6 +45,7 @@ signals:
 private:
     std::mutex mutex_;
     SecretServiceLookup* running_ = nullptr; // while run() waits for the store
+    bool prompting_ = false; // the store's unlock prompt is up
     bool cancelled_ = false;
     bool answered_ = false;
 };

@@ -23,6 +23,11 @@ EarlyRosterOpen::~EarlyRosterOpen()
         worker_.join();
 }
 
+bool EarlyRosterOpen::isReady() const
+{
+    return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 EarlyRosterOpen::Result EarlyRosterOpen::take()
 {
     Result result = result_.get();

@@ -36,6 +36,8 @@ public:
     EarlyRosterOpen(const EarlyRosterOpen&) = delete;
     EarlyRosterOpen& operator=(const EarlyRosterOpen&) = delete;
 
+    // Whether take() would return at once.
+    bool isReady() const;
     // Waits until the worker has ended and hands its result over. Once.
     Result take();
 

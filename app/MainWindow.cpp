@@ -139,6 +139,14 @@ bool MainWindow::onMainWindowCreated(StartupRosterOpen& opening)
     日期框_结束->setDateTime(QDateTime(today.addDays(6), QTime(0, 0)));
     grid_->fillWeekDates(today);
 
+    // While the file is still being keyed elsewhere, the style polishes
+    // every control now rather than when the window is first shown.
+    if (opening.isUnderWay()) {
+        ensurePolished();
+        for (QWidget* control : findChildren<QWidget*>())
+            control->ensurePolished();
+    }
+
     // The file was opened and keyed elsewhere while this window was built;
     // from here the connection is this window's.
     EarlyRosterOpen::Result opened = opening.finish();

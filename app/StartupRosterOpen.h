@@ -19,6 +19,9 @@ public:
     StartupRosterOpen(const StartupRosterOpen&) = delete;
     StartupRosterOpen& operator=(const StartupRosterOpen&) = delete;
 
+    // Whether the look-up and the open are still under way.
+    bool isUnderWay() const { return !open_.isReady(); }
+
     // UI thread, once: the outcome of the look-up and, when its password
     // was usable, the connection (open when the file opened with it).
     EarlyRosterOpen::Result finish();

@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -143,7 +144,10 @@ void RosterHandOverTest::lookUpThatWaitsForTheTaker()
     });
     for (int i = 0; i < 1000; ++i)
         takersWork += i;
+    QVERIFY(!opening.isReady());
     takerReady.set_value();
+    while (!opening.isReady())
+        std::this_thread::yield();
     EarlyRosterOpen::Result result = opening.take();
     QVERIFY(result.connection.isOpen());
     QCOMPARE(takersWork, 499500);
