@@ -69,6 +69,21 @@ int runProgram(int argc, char* argv[])
     return QApplication::exec();
 }
 
+// The program's own start with the roster opened only where the window
+// needs it, after the window has been built: the start without the overlap.
+int runProgramInTurn(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ProgramStart::prepareProcess();
+    QuitOnFirstPaint quit;
+    app.installEventFilter(&quit);
+    auto window = std::make_unique<MainWindow>(kRosterFileName);
+    if (!window->onMainWindowCreated())
+        return 1;
+    window->showCentred();
+    return QApplication::exec();
+}
+
 // The program's own start on a plain copy of the roster: everything but the
 // key derivation.
 int runWindowAlone(int argc, char* argv[])
@@ -155,6 +170,8 @@ int main(int argc, char* argv[])
         return runProgram(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "floor") == 0)
         return runFloor(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "in-turn") == 0)
+        return runProgramInTurn(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "window") == 0)
         return runWindowAlone(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "open") == 0)
@@ -173,7 +190,7 @@ int main(int argc, char* argv[])
 
     const QString self = QCoreApplication::applicationFilePath();
     const QStringList modes{QStringLiteral("program"), QStringLiteral("floor"), QStringLiteral("window"),
-                            QStringLiteral("open")};
+                            QStringLiteral("open"), QStringLiteral("in-turn")};
     for (const QString& mode : modes)
         timeOnce(self, mode); // warm the page cache for all
     std::vector<std::vector<double>> times(modes.size());
@@ -184,15 +201,21 @@ int main(int argc, char* argv[])
                 return 1;
         }
     }
-    const double p = median(times[0]), f = median(times[1]), w = median(times[2]), k = median(times[3]);
-    const double longer = std::max(w, k);
-    std::printf("start-up to shown window, %d people, median of %d runs (%s)\n", kPeople, rounds,
+    // The medians, and the fastest run of each: on a machine shared with
+    // other work the fastest runs show the cost of the start-up itself.
+    const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("start-up to shown window, %d people, %d runs of each (%s)\n", kPeople, rounds,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  program:                             %7.1f ms\n", p);
-    std::printf("  floor (bare window, then keyed open): %7.1f ms\n", f);
-    std::printf("  ratio to floor:                      %7.2f  (goal: at most 1.00)\n", p / f);
-    std::printf("  window alone (plain file, no key):   %7.1f ms\n", w);
-    std::printf("  keyed open alone (Qt started, open): %7.1f ms\n", k);
-    std::printf("  ratio to the longer of the two:      %7.2f\n", p / longer);
+    std::printf("                                          median    fastest\n");
+    const char* labels[] = {"program", "floor (bare window, then keyed open)", "window alone (plain file, no key)",
+                            "keyed open alone (Qt started, open)", "program, window built before the open"};
+    for (int m = 0; m < modes.size(); ++m)
+        std::printf("  %-37s %7.1f ms %7.1f ms\n", labels[m], median(times[m]), best(times[m]));
+    const double longerMedian = std::max(median(times[2]), median(times[3]));
+    const double longerBest = std::max(best(times[2]), best(times[3]));
+    std::printf("  %-37s %7.2f    %7.2f     (goal: at most 1.00)\n", "ratio to floor",
+                median(times[0]) / median(times[1]), best(times[0]) / best(times[1]));
+    std::printf("  %-37s %7.2f    %7.2f\n", "ratio to the longer of the two alone", median(times[0]) / longerMedian,
+                best(times[0]) / longerBest);
     return 0;
 }
