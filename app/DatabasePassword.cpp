@@ -1,10 +1,8 @@
 #include "app/DatabasePassword.h"
 
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QTimer>
+#include "app/BackgroundPasswordLookup.h"
 
-#include <memory>
+#include <thread>
 
 namespace {
 std::optional<QString>& injected()
@@ -12,10 +10,6 @@ std::optional<QString>& injected()
     static std::optional<QString> password;
     return password;
 }
-
-const QString kWaitCaption = QStringLiteral("等待密钥环");
-const QString kWaitingText = QStringLiteral("正在等待密钥环应答……");
-const QString kUnlockText = QStringLiteral("请在密钥环的对话框中解锁，正在等待……");
 }
 
 QString DatabasePassword::defaultPassword()
@@ -70,48 +64,17 @@ QString DatabasePassword::failureMessage(Outcome outcome)
     return QString();
 }
 
+const std::optional<QString>& DatabasePassword::givenForTests()
+{
+    return injected();
+}
+
 DatabasePassword::Lookup DatabasePassword::read()
 {
-    if (injected())
-        return {Outcome::Stored, SecretText::copyOf(*injected())};
-
-    SecretServiceLookup lookup(QDBusConnection::sessionBus(), storedAttributes(),
-                               {kAnswerBoundMs, kUnlockPromptBoundMs});
-
-    // The box is made only when the wait lasts: most starts never need it.
-    std::unique_ptr<QProgressDialog> waitBox;
-    bool prompting = false;
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    QObject::connect(&showTimer, &QTimer::timeout, &lookup, [&] {
-        waitBox = std::make_unique<QProgressDialog>(prompting ? kUnlockText : kWaitingText, QStringLiteral("取消"), 0, 0);
-        waitBox->setWindowTitle(kWaitCaption);
-        waitBox->setAutoClose(false);
-        waitBox->setAutoReset(false);
-        waitBox->reset(); // stops the box's own timer: it is shown here
-        QObject::connect(waitBox.get(), &QProgressDialog::canceled, &lookup, &SecretServiceLookup::cancel);
-        waitBox->show();
-    });
-    QObject::connect(&lookup, &SecretServiceLookup::promptShown, &lookup, [&] {
-        prompting = true;
-        if (waitBox)
-            waitBox->setLabelText(kUnlockText);
-    });
-
-    QEventLoop loop;
-    QObject::connect(&lookup, &SecretServiceLookup::finished, &loop, &QEventLoop::quit);
-    lookup.start();
-    if (lookup.result() == SecretServiceLookup::Result::Pending) {
-        showTimer.start(kShowWaitAfterMs);
-        loop.exec();
-    }
-    showTimer.stop();
-    waitBox.reset();
-
-    const Outcome outcome = outcomeOf(lookup.result());
-    if (outcome == Outcome::Stored)
-        return {outcome, lookup.takeSecret()};
-    if (outcome == Outcome::Default)
-        return {outcome, SecretText::copyOf(defaultPassword())};
-    return {outcome, SecretText()};
+    BackgroundPasswordLookup lookup;
+    Lookup answer;
+    std::thread asking([&] { answer = lookup.run(); });
+    lookup.waitForAnswer();
+    asking.join();
+    return answer;
 }

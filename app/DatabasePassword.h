@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/PasswordLookup.h"
 #include "app/SecretServiceLookup.h"
-#include "app/SecretText.h"
 
 #include <QString>
 
@@ -23,20 +23,6 @@ inline constexpr int kUnlockPromptBoundMs = 300000;
 // A wait shorter than this shows nothing.
 inline constexpr int kShowWaitAfterMs = 1000;
 
-enum class Outcome {
-    Stored,       // the password stored for the program
-    Default,      // no secret store, or nothing stored in it
-    Refused,      // the store refused, or its unlock prompt was dismissed
-    NotAnswering, // the store did not answer in time
-    Cancelled,    // the user stopped the wait
-};
-
-struct Lookup {
-    Outcome outcome = Outcome::Default;
-    SecretText password; // for Stored and Default only
-    bool usable() const { return outcome == Outcome::Stored || outcome == Outcome::Default; }
-};
-
 QString defaultPassword();
 
 // The attributes the program's password is stored under, as the password
@@ -53,9 +39,12 @@ QString failureMessage(Outcome outcome);
 
 // Asks the secret store on the session bus and waits for its answer; from
 // kShowWaitAfterMs on a box says what the program is waiting for and lets
-// the user stop the wait.
+// the user stop the wait. The start-up asks through an EarlyRosterOpen
+// instead, which keys the file on the look-up's thread.
 Lookup read();
 
 // Tests give the password directly instead of asking the secret store.
 void setForTests(std::optional<QString> password);
+// The password tests gave, if any.
+const std::optional<QString>& givenForTests();
 }

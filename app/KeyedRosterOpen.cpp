@@ -2,9 +2,14 @@
 
 #include "roster/RosterStore.h"
 
+RosterConnection openKeyedConnection(const QString& fileName, SecretText& password)
+{
+    RosterConnection connection = RosterConnection::open(fileName, password.view());
+    password.wipe();
+    return connection;
+}
+
 bool openKeyedRoster(RosterStore& store, const QString& fileName, SecretText& password)
 {
-    const bool opened = store.openStore(fileName, password.view());
-    password.wipe();
-    return opened;
+    return store.adopt(openKeyedConnection(fileName, password));
 }

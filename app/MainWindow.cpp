@@ -4,9 +4,9 @@
 #include "app/DatabasePassword.h"
 #include "app/DateBox.h"
 #include "app/GuiFont.h"
-#include "app/KeyedRosterOpen.h"
 #include "app/LabelBuddy.h"
 #include "app/MessageBox.h"
+#include "app/StartupRosterOpen.h"
 #include "export/ScheduleExport.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterImport.h"
@@ -127,20 +127,36 @@ void MainWindow::describeForScreenReaders()
 
 bool MainWindow::onMainWindowCreated()
 {
+    StartupRosterOpen opening(rosterFile_);
+    return onMainWindowCreated(opening);
+}
+
+bool MainWindow::onMainWindowCreated(StartupRosterOpen& opening)
+{
     grid_->layOutColumns(kColumnWidths, kColumnTitles);
     grid_->alignCells(1, 0, grid_->rowCount() - 1, grid_->columnCount() - 1, kAlignCentre);
     const QDate today = Clock::now().date();
     日期框_结束->setDateTime(QDateTime(today.addDays(6), QTime(0, 0)));
     grid_->fillWeekDates(today);
 
-    DatabasePassword::Lookup password = DatabasePassword::read();
-    if (!password.usable()) {
+    // While the file is still being keyed elsewhere, the style polishes
+    // every control now rather than when the window is first shown.
+    if (opening.isUnderWay()) {
+        ensurePolished();
+        for (QWidget* control : findChildren<QWidget*>())
+            control->ensurePolished();
+    }
+
+    // The file was opened and keyed elsewhere while this window was built;
+    // from here the connection is this window's.
+    EarlyRosterOpen::Result opened = opening.finish();
+    if (!DatabasePassword::isUsable(opened.password)) {
         // Nothing stored is tried in vain: the file stays unopened.
-        if (const QString message = DatabasePassword::failureMessage(password.outcome); !message.isEmpty())
+        if (const QString message = DatabasePassword::failureMessage(opened.password); !message.isEmpty())
             messageBox(message);
         return false;
     }
-    if (!openKeyedRoster(数据库连接, rosterFile_, password.password)) {
+    if (!数据库连接.adopt(std::move(opened.connection))) {
         messageBox(kLoadRosterFailedMessage);
         return false;
     }

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class StartupRosterOpen;
 
 inline const QString kRosterFileName = QStringLiteral("值班人员.db");
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
@@ -52,6 +53,9 @@ public:
     // False when the roster file could not be opened: the user has been
     // told, and the program must end with exit code 0.
     bool onMainWindowCreated();
+    // The same, taking the roster from an open begun before the window was
+    // built (on the file it names).
+    bool onMainWindowCreated(StartupRosterOpen& opening);
 
     // Shows the window centred on its screen.
     void showCentred();

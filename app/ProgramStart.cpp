@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ProcessHardening.h"
+#include "app/StartupRosterOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,28 +10,41 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace {
+
+// What the window and Qt's own dialogs need before they are built: the
+// program's icon, and Chinese for the file dialog and the calendar.
+void prepareLooks()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/duty-roster.png")));
+    static QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+}
+
+}
+
 void ProgramStart::prepareProcess()
 {
     // Before anything can hold the password.
     ProcessHardening::forbidCoreDumps();
 
     QApplication::setApplicationName(QStringLiteral("duty-roster"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/duty-roster.png")));
 
     // Relative file names, the roster file's among them, resolve beside the
     // program.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-
-    // Qt's own dialogs (the file dialog, the calendar) speak Chinese too.
-    static QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
 }
 
 std::unique_ptr<MainWindow> ProgramStart::openMainWindow()
 {
-    auto window = std::make_unique<MainWindow>();
-    if (!window->onMainWindowCreated())
+    // The password look-up and the keyed open (SQLCipher's key derivation
+    // is slow by design) run on a thread of their own, from here on, while
+    // everything else is prepared and the window and its controls are built.
+    StartupRosterOpen opening(kRosterFileName);
+    prepareLooks();
+    auto window = std::make_unique<MainWindow>(kRosterFileName);
+    if (!window->onMainWindowCreated(opening))
         return nullptr;
     window->showCentred();
     return window;

@@ -5,9 +5,10 @@
 class MainWindow;
 
 // The start of the program, step by step: the process stops writing core
-// dumps, the working directory becomes the program's folder, Qt's own
-// dialogs speak Chinese, then the main window is built hidden, prepared and
-// shown centred.
+// dumps and the working directory becomes the program's folder; then the
+// roster file starts opening on a thread of its own while the program's
+// icon and Qt's Chinese are set up and the main window is built hidden,
+// prepared and shown centred.
 namespace ProgramStart {
 
 void prepareProcess();

@@ -1,8 +1,14 @@
 // Start-up to the shown main window, with a roster of 1,000 people, beside
 // its floor: a bare Qt window started the same way plus one keyed open of
-// an SQLCipher file. Each is a fresh process, timed from its start to the
-// first paint of its window; the two take turns so that both see the same
-// machine. Prints the medians and their ratio.
+// an SQLCipher file, one after the other. The program overlaps the two (the
+// file is keyed on a thread of its own while the window is built), so the
+// two halves are timed alone as well: the program's own start on a plain
+// copy of the roster, which needs no key derivation, and a process that
+// only starts Qt and opens the keyed file. The longer of those two is as
+// fast as an overlapping start can be. Each is a fresh process, timed from
+// its start to the first paint of its window (or, for the open alone, to
+// the open); they take turns so that all see the same machine. Prints the
+// medians and the ratios.
 //
 //   startup-bench [ROUNDS]
 
@@ -10,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
 #include "roster/NewRosterFile.h"
+#include "roster/RosterConnection.h"
 #include "bench/Median.h"
 
 #include <QApplication>
@@ -62,6 +69,49 @@ int runProgram(int argc, char* argv[])
     return QApplication::exec();
 }
 
+// The program's own start with the roster opened only where the window
+// needs it, after the window has been built: the start without the overlap.
+int runProgramInTurn(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ProgramStart::prepareProcess();
+    QuitOnFirstPaint quit;
+    app.installEventFilter(&quit);
+    auto window = std::make_unique<MainWindow>(kRosterFileName);
+    if (!window->onMainWindowCreated())
+        return 1;
+    window->showCentred();
+    return QApplication::exec();
+}
+
+// The program's own start on a plain copy of the roster: everything but the
+// key derivation.
+int runWindowAlone(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ProgramStart::prepareProcess();
+    QDir::setCurrent(QStringLiteral("plain"));
+    DatabasePassword::setForTests(QString());
+    QuitOnFirstPaint quit;
+    app.installEventFilter(&quit);
+    const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();
+    if (!window)
+        return 1;
+    return QApplication::exec();
+}
+
+// Qt started as the program starts it, then the keyed open and nothing else.
+int runKeyedOpenAlone(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    if (!RosterConnection::open(kRosterFileName, DatabasePassword::defaultPassword()).isOpen())
+        return 1;
+    std::fputs("opened\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 int runFloor(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -83,7 +133,7 @@ int runFloor(int argc, char* argv[])
     return QApplication::exec();
 }
 
-bool prepareRoster(const QString& path)
+bool prepareRoster(const QString& path, const QString& password)
 {
     if (QFileInfo::exists(path))
         return true;
@@ -91,7 +141,7 @@ bool prepareRoster(const QString& path)
     for (int i = 0; i < kPeople; ++i)
         people.append({QStringLiteral("人员%1").arg(i), i % 10 == 0 ? kLeaderPost : kStaffPost,
                        i % 3 == 0 ? kWoman : kMan});
-    return createRosterFile(path, DatabasePassword::defaultPassword(), people);
+    return QDir().mkpath(QFileInfo(path).path()) && createRosterFile(path, password, people);
 }
 
 double timeOnce(const QString& program, const QString& mode)
@@ -120,11 +170,18 @@ int main(int argc, char* argv[])
         return runProgram(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "floor") == 0)
         return runFloor(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "in-turn") == 0)
+        return runProgramInTurn(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "window") == 0)
+        return runWindowAlone(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "open") == 0)
+        return runKeyedOpenAlone(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int rounds = argc >= 2 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
     const QString dir = QCoreApplication::applicationDirPath();
-    if (!prepareRoster(dir + QLatin1Char('/') + kRosterFileName)) {
+    if (!prepareRoster(dir + QLatin1Char('/') + kRosterFileName, DatabasePassword::defaultPassword())
+        || !prepareRoster(dir + QStringLiteral("/plain/") + kRosterFileName, QString())) {
         std::fprintf(stderr, "startup-bench: cannot prepare the roster file\n");
         return 1;
     }
@@ -132,20 +189,33 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     const QString self = QCoreApplication::applicationFilePath();
-    timeOnce(self, QStringLiteral("program")); // warm the page cache for both
-    timeOnce(self, QStringLiteral("floor"));
-    std::vector<double> program, floor;
+    const QStringList modes{QStringLiteral("program"), QStringLiteral("floor"), QStringLiteral("window"),
+                            QStringLiteral("open"), QStringLiteral("in-turn")};
+    for (const QString& mode : modes)
+        timeOnce(self, mode); // warm the page cache for all
+    std::vector<std::vector<double>> times(modes.size());
     for (int i = 0; i < rounds; ++i) {
-        program.push_back(timeOnce(self, QStringLiteral("program")));
-        floor.push_back(timeOnce(self, QStringLiteral("floor")));
-        if (program.back() < 0 || floor.back() < 0)
-            return 1;
+        for (int m = 0; m < modes.size(); ++m) {
+            times[m].push_back(timeOnce(self, modes[m]));
+            if (times[m].back() < 0)
+                return 1;
+        }
     }
-    const double p = median(program), f = median(floor);
-    std::printf("start-up to shown window, %d people, median of %d runs (%s)\n", kPeople, rounds,
+    // The medians, and the fastest run of each: on a machine shared with
+    // other work the fastest runs show the cost of the start-up itself.
+    const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("start-up to shown window, %d people, %d runs of each (%s)\n", kPeople, rounds,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  program:                          %7.1f ms\n", p);
-    std::printf("  floor (bare window + keyed open): %7.1f ms\n", f);
-    std::printf("  ratio to floor:                   %7.2f  (goal: at most 1.20)\n", p / f);
+    std::printf("                                          median    fastest\n");
+    const char* labels[] = {"program", "floor (bare window, then keyed open)", "window alone (plain file, no key)",
+                            "keyed open alone (Qt started, open)", "program, window built before the open"};
+    for (int m = 0; m < modes.size(); ++m)
+        std::printf("  %-37s %7.1f ms %7.1f ms\n", labels[m], median(times[m]), best(times[m]));
+    const double longerMedian = std::max(median(times[2]), median(times[3]));
+    const double longerBest = std::max(best(times[2]), best(times[3]));
+    std::printf("  %-37s %7.2f    %7.2f     (goal: at most 1.00)\n", "ratio to floor",
+                median(times[0]) / median(times[1]), best(times[0]) / best(times[1]));
+    std::printf("  %-37s %7.2f    %7.2f\n", "ratio to the longer of the two alone", median(times[0]) / longerMedian,
+                best(times[0]) / longerBest);
     return 0;
 }

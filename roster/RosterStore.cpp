@@ -1,9 +1,6 @@
 #include "roster/RosterStore.h"
 
 #include "roster/RecordSet.h"
-#include "roster/WipeMemory.h"
-
-#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -25,42 +22,14 @@ void RosterStore::close()
 
 bool RosterStore::openStore(const QString& fileName, const QString& password)
 {
+    return adopt(RosterConnection::open(fileName, password));
+}
+
+bool RosterStore::adopt(RosterConnection connection)
+{
     close();
-
-    // Only a real, non-empty file can hold a roster: SQLite would take an
-    // empty file, or a missing one, for a new database.
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() == 0)
-        return false;
-
-    sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    // SQLite waits for another connection's lock only when told to; without
-    // this, a write of another copy of the program makes every access here
-    // fail at once.
-    sqlite3_busy_timeout(db, kLockWaitMs);
-    if (!password.isEmpty()) {
-        // SQLCipher keeps (and later wipes) a copy of its own; ours goes at once.
-        QByteArray key = password.toUtf8();
-        const int keyed = sqlite3_key(db, key.constData(), int(key.size()));
-        wipeMemory(key.data(), size_t(key.size()));
-        if (keyed != SQLITE_OK) {
-            sqlite3_close(db);
-            return false;
-        }
-    }
-    // The key is only tried at the first read: a wrong key or a damaged file
-    // fails here with "file is encrypted or is not a database".
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    db_ = db;
-    return true;
+    db_ = connection.release();
+    return db_ != nullptr;
 }
 
 bool RosterStore::openInMemory()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roster/RosterConnection.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -30,6 +32,9 @@ public:
     // Every later access on the connection waits up to kLockWaitMs for a
     // lock held elsewhere.
     bool openStore(const QString& fileName, const QString& password);
+    // Takes over a connection opened elsewhere, perhaps on another thread,
+    // closing its own first. True when the connection given was open.
+    bool adopt(RosterConnection connection);
     // An empty, unencrypted database that lives in memory only: for
     // measuring the store against the same work without a file.
     bool openInMemory();

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/SecretServiceLookup.h"
 #include "app/SecretText.h"
+#include "app/StartupRosterOpen.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/PrivateSecretStore.h"
 #include "tests/support/TestSupport.h"
@@ -58,6 +59,7 @@ private slots:
     void startUpWithTheSecretStore_data();
     void startUpWithTheSecretStore();
     void cancellingTheWaitEndsTheStartQuietly();
+    void promptUpBeforeTheWaitIsShownAsSuch();
     void unlockPromptThatOutlivesItsBoundIsDismissed();
     void unlockPromptLeftByAFailedRequestIsDismissed_data();
     void unlockPromptLeftByAFailedRequestIsDismissed();
@@ -206,6 +208,43 @@ void KeyringStartTest::cancellingTheWaitEndsTheStartQuietly()
     QVERIFY(!w.数据库连接.isOpen());
     QTRY_VERIFY_WITH_TIMEOUT(store.calls().contains(QStringLiteral("Dismiss")), 10000);
     QVERIFY(!store.calls().contains(QStringLiteral("GetSecret")));
+}
+
+// The look-up runs ahead of the window on a thread of its own, so the
+// store's prompt may be up before the start-up begins to wait for it: the
+// wait box must still say that the keyring wants unlocking, and its 取消
+// still stops the start.
+void KeyringStartTest::promptUpBeforeTheWaitIsShownAsSuch()
+{
+    RosterFile file({kZhang}, kStoredPassword);
+    FakeSecretService store(*bus_, QStringLiteral("prompt-never"), kStoredPassword);
+    QVERIFY2(store.isReady(), qPrintable(store.error()));
+
+    StartupRosterOpen opening(file.path());
+    QTRY_VERIFY_WITH_TIMEOUT(store.calls().contains(QStringLiteral("Prompt")), 10000);
+    QTest::qWait(200); // the prompt's answer reaches the look-up's thread
+
+    QString shownText;
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, this, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            shownText = box->labelText();
+            if (auto* cancel = box->findChild<QAbstractButton*>()) {
+                presser.stop();
+                cancel->click();
+            }
+        }
+    });
+    presser.start(50);
+    const EarlyRosterOpen::Result result = opening.finish();
+    presser.stop();
+    QCOMPARE(shownText, QStringLiteral("请在密钥环的对话框中解锁，正在等待……"));
+    QCOMPARE(result.password, DatabasePassword::Outcome::Cancelled);
+    QVERIFY(!result.connection.isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(store.calls().contains(QStringLiteral("Dismiss")), 10000);
 }
 
 // An unlock prompt nobody answers is dismissed when its bound runs out

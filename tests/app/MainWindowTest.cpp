@@ -269,6 +269,8 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("missing") << "missing";
+    QTest::newRow("zero bytes") << "empty";
+    QTest::newRow("a directory of that name") << "directory";
     QTest::newRow("wrong password") << "password";
     QTest::newRow("damaged") << "damaged";
     QTest::newRow("no roster table") << "no table";
@@ -284,6 +286,10 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
         DatabasePassword::setForTests(QStringLiteral("kqt7.3"));
     else if (damage == QLatin1String("no table"))
         file.exec(QStringLiteral("DROP TABLE 值班人员; CREATE TABLE other (x TEXT)"));
+    else if (damage == QLatin1String("empty"))
+        QVERIFY(QFile(file.path()).resize(0));
+    else if (damage == QLatin1String("directory"))
+        QVERIFY(QFile::remove(file.path()) && QDir().mkdir(file.path()));
     else {
         QFile f(file.path());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The program as a user starts it, on a real (virtual) display: with no
-# roster file only the box "载入人员表失败！" appears and, once it is
-# answered, the process ends with code 0 without ever showing the main
+# roster file, or one of zero bytes, of garbage, a directory or a file keyed
+# with another password, only the box "载入人员表失败！" appears and, once it
+# is answered, the process ends with code 0 without ever showing the main
 # window; with a roster file the main window appears, and Esc ends the
 # process with code 0; with that file's table damaged, the box alone again;
 # with a secret store that never answers, only the box appears, after the
@@ -83,23 +84,49 @@ press_until_exit() {
 failed=0
 cp "$program" "$work/duty-roster"
 
-# No roster file beside the program.
-"$work/duty-roster" >"$work/first.log" 2>&1 &
-app_pid=$!
-if box="$(wait_for_window "信息：")"; then
-    if xdotool search --name "^值班周安排表\$" >/dev/null 2>&1; then
-        echo "FAIL: the main window appeared beside the message"; failed=1
+# Starts the program on whatever lies at 值班人员.db beside it and expects
+# the box "信息：" alone, then code 0 once it is answered, with no main
+# window and the file (if any) as it was.
+#   expect_message_only CASE
+expect_message_only() {
+    rm -f "$work/before.db"
+    [ -f "$work/值班人员.db" ] && cp "$work/值班人员.db" "$work/before.db"
+    "$work/duty-roster" >"$work/$1.log" 2>&1 &
+    app_pid=$!
+    if box="$(wait_for_window "信息：")"; then
+        if xdotool search --name "^值班周安排表\$" >/dev/null 2>&1; then
+            echo "FAIL ($1): the main window appeared beside the message"; failed=1
+        fi
+        press_until_exit "$box" Return
+        [ "$code" = 0 ] || { echo "FAIL ($1): the program ended with '$code'"; failed=1; }
+        if [ -f "$work/before.db" ]; then
+            cmp -s "$work/值班人员.db" "$work/before.db" || { echo "FAIL ($1): the roster file was changed"; failed=1; }
+        elif [ -f "$work/值班人员.db" ]; then
+            echo "FAIL ($1): the program created a roster file"; failed=1
+        fi
+    else
+        echo "FAIL ($1): no message box"; failed=1
+        echo "windows:"; xdotool search --name . getwindowname %@ 2>/dev/null
+        echo "program output:"; cat "$work/$1.log"
     fi
-    press_until_exit "$box" Return
-    [ "$code" = 0 ] || { echo "FAIL: missing roster file ended with '$code'"; failed=1; }
-    [ -e "$work/值班人员.db" ] && { echo "FAIL: the program created a roster file"; failed=1; }
-else
-    echo "FAIL: no message box for a missing roster file"; failed=1
-    echo "windows:"; xdotool search --name . getwindowname %@ 2>/dev/null
-    echo "program output:"; cat "$work/first.log"
-fi
-kill "$app_pid" 2>/dev/null
-app_pid=""
+    kill "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+# No roster file beside the program, then one of zero bytes, one of
+# garbage, a directory of that name, and a good file keyed otherwise.
+expect_message_only missing
+: >"$work/值班人员.db"
+expect_message_only zero-bytes
+head -c 8192 /dev/urandom >"$work/值班人员.db"
+expect_message_only garbage
+rm -f "$work/值班人员.db"
+mkdir "$work/值班人员.db"
+expect_message_only directory
+rmdir "$work/值班人员.db"
+echo "another password" | "$make_roster" "$work/值班人员.db" --password-stdin >/dev/null
+expect_message_only wrong-password
+rm -f "$work/值班人员.db"
 
 # An empty roster file with the default password, as the build prepares it.
 "$make_roster" "$work/值班人员.db" >/dev/null
@@ -120,23 +147,7 @@ app_pid=""
 page_size=1024
 [ $(( $(stat -c %s "$work/值班人员.db") % page_size )) -eq 0 ] || { echo "FAIL: unexpected page size"; failed=1; }
 printf 'ZZZZZZZZZZZZZZZZ' | dd of="$work/值班人员.db" bs=1 seek=$((page_size + page_size / 2)) conv=notrunc 2>/dev/null
-cp "$work/值班人员.db" "$work/damaged.db"
-"$work/duty-roster" >"$work/third.log" 2>&1 &
-app_pid=$!
-if box="$(wait_for_window "信息：")"; then
-    if xdotool search --name "^值班周安排表\$" >/dev/null 2>&1; then
-        echo "FAIL: the main window appeared for a damaged roster file"; failed=1
-    fi
-    press_until_exit "$box" Return
-    [ "$code" = 0 ] || { echo "FAIL: damaged roster file ended with '$code'"; failed=1; }
-    cmp -s "$work/值班人员.db" "$work/damaged.db" || { echo "FAIL: the damaged roster file was changed"; failed=1; }
-else
-    echo "FAIL: no message box for a damaged roster file"; failed=1
-    echo "windows:"; xdotool search --name . getwindowname %@ 2>/dev/null
-    echo "program output:"; cat "$work/third.log"
-fi
-kill "$app_pid" 2>/dev/null
-app_pid=""
+expect_message_only damaged-table
 
 # A good file again for the store that never answers.
 rm -f "$work/值班人员.db"

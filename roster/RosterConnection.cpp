@@ -1,0 +1,69 @@
+#include "roster/RosterConnection.h"
+
+#include "roster/RosterStore.h"
+#include "roster/WipeMemory.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+RosterConnection::~RosterConnection()
+{
+    if (db_)
+        sqlite3_close(db_);
+}
+
+RosterConnection::RosterConnection(RosterConnection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+RosterConnection& RosterConnection::operator=(RosterConnection&& other) noexcept
+{
+    if (this != &other) {
+        if (db_)
+            sqlite3_close(db_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+sqlite3* RosterConnection::release()
+{
+    return std::exchange(db_, nullptr);
+}
+
+RosterConnection RosterConnection::open(const QString& fileName, const QString& password)
+{
+    // Only a real, non-empty file can hold a roster: SQLite would take an
+    // empty file, or a missing one, for a new database.
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() == 0)
+        return {};
+
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    RosterConnection connection(db);
+    // SQLite waits for another connection's lock only when told to; without
+    // this, a write of another copy of the program makes every access here
+    // fail at once.
+    sqlite3_busy_timeout(db, RosterStore::kLockWaitMs);
+    if (!password.isEmpty()) {
+        // SQLCipher keeps (and later wipes) a copy of its own; ours goes at once.
+        QByteArray key = password.toUtf8();
+        const int keyed = sqlite3_key(db, key.constData(), int(key.size()));
+        wipeMemory(key.data(), size_t(key.size()));
+        if (keyed != SQLITE_OK)
+            return {};
+    }
+    // The key is only tried at the first read (the slow part: SQLCipher
+    // derives the key here): a wrong key or a damaged file fails with "file
+    // is encrypted or is not a database".
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {};
+    return connection;
+}
