@@ -1,5 +1,7 @@
 #include "tests/support/PrivateSecretStore.h"
 
+#include "app/SecretServiceProtocol.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -11,7 +13,7 @@
 #endif
 
 namespace {
-const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
+using SecretServiceProtocol::kSecretsName;
 // Starting a daemon or a Python interpreter on a loaded machine.
 constexpr int kStartBoundMs = 30000;
 
