@@ -1,5 +1,6 @@
 #include "app/SecretServiceLookup.h"
 
+#include "app/SecretServiceProtocol.h"
 #include "roster/WipeMemory.h"
 
 #include <QDBusArgument>
@@ -11,13 +12,7 @@
 #include <QDBusVariant>
 
 namespace {
-const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
-const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
-const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
-const QString kItemInterface = QStringLiteral("org.freedesktop.Secret.Item");
-const QString kPromptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
-const QString kSessionInterface = QStringLiteral("org.freedesktop.Secret.Session");
-const QString kNoPrompt = QStringLiteral("/");
+using namespace SecretServiceProtocol;
 
 using Result = SecretServiceLookup::Result;
 
@@ -202,15 +197,9 @@ void SecretServiceLookup::onSecretRead(const QDBusMessage& reply)
     }
     // (session, parameters, value, content type). The value is demarshalled
     // into an array of our own, which is zeroed once decoded.
-    const QDBusArgument secret = reply.arguments().at(0).value<QDBusArgument>();
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-    secret.beginStructure();
-    secret >> session >> parameters >> value >> contentType;
-    secret.endStructure();
-    secret_ = SecretText::takeUtf8(value);
+    Secret secret;
+    reply.arguments().at(0).value<QDBusArgument>() >> secret;
+    secret_ = SecretText::takeUtf8(secret.value);
     finish(Result::Found);
 }
 

@@ -57,16 +57,23 @@ private:
     bool painted_ = false;
 };
 
-int runProgram(int argc, char* argv[])
+// The program's start proper, from the roster file in the current folder to
+// the first paint of its window.
+int openAndShowMainWindow(QApplication& app)
 {
-    QApplication app(argc, argv);
-    ProgramStart::prepareProcess();
     QuitOnFirstPaint quit;
     app.installEventFilter(&quit);
     const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();
     if (!window)
         return 1;
     return QApplication::exec();
+}
+
+int runProgram(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ProgramStart::prepareProcess();
+    return openAndShowMainWindow(app);
 }
 
 // The program's own start with the roster opened only where the window
@@ -92,12 +99,7 @@ int runWindowAlone(int argc, char* argv[])
     ProgramStart::prepareProcess();
     QDir::setCurrent(QStringLiteral("plain"));
     DatabasePassword::setForTests(QString());
-    QuitOnFirstPaint quit;
-    app.installEventFilter(&quit);
-    const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();
-    if (!window)
-        return 1;
-    return QApplication::exec();
+    return openAndShowMainWindow(app);
 }
 
 // Qt started as the program starts it, then the keyed open and nothing else.

@@ -1,6 +1,7 @@
 #include "tools/StoredPassword.h"
 
 #include "app/DatabasePassword.h"
+#include "app/SecretServiceProtocol.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -11,40 +12,7 @@
 #include <QTimer>
 
 namespace {
-const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
-const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
-const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
-const QString kCollectionInterface = QStringLiteral("org.freedesktop.Secret.Collection");
-const QString kItemInterface = QStringLiteral("org.freedesktop.Secret.Item");
-const QString kPromptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
-
-struct Secret {
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-};
-
-QDBusArgument& operator<<(QDBusArgument& out, const Secret& s)
-{
-    out.beginStructure();
-    out << s.session << s.parameters << s.value << s.contentType;
-    out.endStructure();
-    return out;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& in, Secret& s)
-{
-    in.beginStructure();
-    in >> s.session >> s.parameters >> s.value >> s.contentType;
-    in.endStructure();
-    return in;
-}
-}
-
-Q_DECLARE_METATYPE(Secret)
-
-namespace {
+using namespace SecretServiceProtocol;
 
 // One request, answered within the store's bound.
 bool request(const QDBusConnection& bus, const QString& path, const QString& interface, const QString& method,
@@ -66,7 +34,7 @@ class PromptWaiter : public QObject {
 public:
     bool run(const QDBusConnection& bus, const QString& prompt, QString* error)
     {
-        if (prompt.isEmpty() || prompt == QLatin1String("/"))
+        if (prompt.isEmpty() || prompt == kNoPrompt)
             return true;
         QDBusConnection connection = bus;
         connection.connect(kSecretsName, prompt, kPromptInterface, QStringLiteral("Completed"), this,
@@ -148,7 +116,7 @@ bool StoredPassword::store(const QDBusConnection& bus, const QMap<QString, QStri
     const bool stored = request(bus, collection, kCollectionInterface, QStringLiteral("CreateItem"),
                                 {properties, QVariant::fromValue(value), true}, &reply, error)
                         && runPrompt(bus, pathAt(reply, 1), error);
-    bus.send(QDBusMessage::createMethodCall(kSecretsName, session, QStringLiteral("org.freedesktop.Secret.Session"),
+    bus.send(QDBusMessage::createMethodCall(kSecretsName, session, kSessionInterface,
                                             QStringLiteral("Close")));
     return stored;
 }

@@ -22,6 +22,7 @@
 #include <QProgressDialog>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -45,6 +46,34 @@ bool allZero(const void* data, qsizetype bytes)
     const auto* p = static_cast<const unsigned char*>(data);
     return std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; });
 }
+
+// Presses 取消 on the wait box the start-up shows, as soon as it is up,
+// once `look` has seen the box.
+class WaitBoxCanceller {
+public:
+    explicit WaitBoxCanceller(std::function<void(QProgressDialog*)> look) : look_(std::move(look))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QProgressDialog*>(top);
+                if (!box || !box->isVisible())
+                    continue;
+                look_(box);
+                if (auto* cancel = box->findChild<QAbstractButton*>()) {
+                    QCOMPARE(cancel->text(), QStringLiteral("取消"));
+                    timer_.stop();
+                    cancel->click();
+                }
+            }
+        });
+        timer_.start(50);
+    }
+    void stop() { timer_.stop(); }
+
+private:
+    std::function<void(QProgressDialog*)> look_;
+    QTimer timer_;
+};
 
 } // namespace
 
@@ -182,22 +211,10 @@ void KeyringStartTest::cancellingTheWaitEndsTheStartQuietly()
     QVERIFY2(store.isReady(), qPrintable(store.error()));
 
     bool sawUnlockText = false;
-    QTimer presser;
-    connect(&presser, &QTimer::timeout, this, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QProgressDialog*>(top);
-            if (!box || !box->isVisible())
-                continue;
-            QCOMPARE(box->windowTitle(), QStringLiteral("等待密钥环"));
-            sawUnlockText = box->labelText().contains(QStringLiteral("解锁"));
-            if (auto* cancel = box->findChild<QAbstractButton*>()) {
-                QCOMPARE(cancel->text(), QStringLiteral("取消"));
-                presser.stop();
-                cancel->click();
-            }
-        }
+    WaitBoxCanceller presser([&](QProgressDialog* box) {
+        QCOMPARE(box->windowTitle(), QStringLiteral("等待密钥环"));
+        sawUnlockText = box->labelText().contains(QStringLiteral("解锁"));
     });
-    presser.start(50);
 
     ScriptedMessages messages;
     MainWindow w(file.path());
@@ -225,20 +242,7 @@ void KeyringStartTest::promptUpBeforeTheWaitIsShownAsSuch()
     QTest::qWait(200); // the prompt's answer reaches the look-up's thread
 
     QString shownText;
-    QTimer presser;
-    connect(&presser, &QTimer::timeout, this, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QProgressDialog*>(top);
-            if (!box || !box->isVisible())
-                continue;
-            shownText = box->labelText();
-            if (auto* cancel = box->findChild<QAbstractButton*>()) {
-                presser.stop();
-                cancel->click();
-            }
-        }
-    });
-    presser.start(50);
+    WaitBoxCanceller presser([&](QProgressDialog* box) { shownText = box->labelText(); });
     const EarlyRosterOpen::Result result = opening.finish();
     presser.stop();
     QCOMPARE(shownText, QStringLiteral("请在密钥环的对话框中解锁，正在等待……"));

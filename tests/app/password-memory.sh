@@ -20,6 +20,8 @@ fi
 program="$1"
 make_roster="$2"
 here="$(dirname "$0")"
+support="$here/../support"
+. "$support/private-bus.sh"
 
 work="$(mktemp -d)"
 cleanup() {
@@ -34,34 +36,8 @@ password="Zq7-marker-$(date +%s%N)-pw"
 cp "$program" "$work/duty-roster"
 printf '%s\n' "$password" | "$make_roster" "$work/值班人员.db" --password-stdin >/dev/null || exit 1
 
-cat >"$work/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
-bus_pid=$!
-i=0
-until [ -s "$work/bus.address" ]; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: dbus-daemon did not start"; cat "$work/bus.log"; exit 1; }
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus.address")"
-export DBUS_SESSION_BUS_ADDRESS
-/usr/bin/python3 "$here/../support/fake-secret-service.py" stored "$password" "$work/store.log" >"$work/store.out" 2>&1 &
-store_pid=$!
-i=0
-until grep -q ready "$work/store.out" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the fake secret store did not start"; cat "$work/store.out"; exit 1; }
-    sleep 0.1
-done
+start_private_bus
+start_fake_secret_store stored "$password"
 
 QT_QPA_PLATFORM=offscreen "$work/duty-roster" >"$work/app.log" 2>&1 &
 app_pid=$!

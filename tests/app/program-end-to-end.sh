@@ -17,6 +17,8 @@ for tool in Xvfb xdotool; do
 done
 
 work="$(mktemp -d)"
+support="$(dirname "$0")/../support"
+. "$support/private-bus.sh"
 cleanup() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -155,34 +157,8 @@ rm -f "$work/值班人员.db"
 # A secret store that takes its name on a private session bus and never
 # answers: after its bound the program says so, never tries the default
 # password on the file, shows no main window and ends with code 0.
-cat >"$work/bus.conf" <<EOF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
-bus_pid=$!
-i=0
-until [ -s "$work/bus.address" ]; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: dbus-daemon did not start"; cat "$work/bus.log"; exit 1; }
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus.address")"
-export DBUS_SESSION_BUS_ADDRESS
-/usr/bin/python3 "$(dirname "$0")/../support/fake-secret-service.py" never unused "$work/store.log" >"$work/store.out" 2>&1 &
-store_pid=$!
-i=0
-until grep -q ready "$work/store.out" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the fake secret store did not start"; cat "$work/store.out"; exit 1; }
-    sleep 0.1
-done
+start_private_bus
+start_fake_secret_store never unused
 before="$(sha256sum <"$work/值班人员.db")"
 started=$(date +%s)
 "$work/duty-roster" >"$work/fourth.log" 2>&1 &

@@ -1,5 +1,7 @@
 #include "tests/support/PrivateSecretStore.h"
 
+#include "app/SecretServiceProtocol.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -11,7 +13,7 @@
 #endif
 
 namespace {
-const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
+using SecretServiceProtocol::kSecretsName;
 // Starting a daemon or a Python interpreter on a loaded machine.
 constexpr int kStartBoundMs = 30000;
 
@@ -35,25 +37,19 @@ QString firstLine(QProcess& process)
 PrivateSessionBus::PrivateSessionBus()
 {
     const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+    // The same configuration as the test scripts' bus: it can start nothing
+    // by itself.
+    QFile model(QStringLiteral(TESTS_SUPPORT_DIR "/private-bus.conf"));
     QFile file(config);
+    if (!model.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("cannot read the bus configuration ") + model.fileName();
+        return;
+    }
     if (!dir_.isValid() || !file.open(QIODevice::WriteOnly)) {
         error_ = QStringLiteral("cannot write the bus configuration");
         return;
     }
-    // No <servicedir>: the bus can start nothing by itself.
-    file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)").arg(dir_.path()).toUtf8());
+    file.write(QString::fromUtf8(model.readAll()).replace(QStringLiteral("@LISTEN_DIR@"), dir_.path()).toUtf8());
     file.close();
 
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
