@@ -174,8 +174,8 @@ void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
             continue;
         const uno::Reference<table::XCellRange> block
             = area->getCellRangeByPosition(a.StartColumn, a.StartRow, lastColumn, lastRow);
-        // Entered one cell at a time: a whole block entered with
-        // setFormulaArray is taken in as loaded, and gets no format.
+        // Entered one cell at a time: the office refuses setFormulaArray
+        // (and replaceAll) on a copy loaded read-only, but not setFormula.
         const uno::Sequence<uno::Sequence<OUString>> formulasOfBlock
             = uno::Reference<sheet::XCellRangeFormula>(block, uno::UNO_QUERY_THROW)->getFormulaArray();
         for (sal_Int32 r = a.StartRow; r <= lastRow; ++r)
