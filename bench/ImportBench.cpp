@@ -8,7 +8,11 @@
 // LibreOffice from CSV first. Offices run on private profiles (headless
 // without a display) and are ended at the end.
 //
-//   import-bench [ROWS] [WARM_ROUNDS]
+// With "formulas" the gender column holds logical formulas (=1>0, =1<0),
+// which the office hands over as 1 and 0 and the import reads as TRUE and
+// FALSE.
+//
+//   import-bench [ROWS] [WARM_ROUNDS] [formulas]
 
 #include "app/DatabasePassword.h"
 #include "app/MainWindow.h"
@@ -64,7 +68,7 @@ double runOffice(const QString& profile, const QStringList& args)
 }
 
 // A workbook whose sheet1 holds a title row and the given number of people.
-bool makeWorkbook(const QString& dir, const QString& profile, int rows)
+bool makeWorkbook(const QString& dir, const QString& profile, int rows, bool formulaGenders)
 {
     QFile csv(dir + "/sheet1.csv");
     if (!csv.open(QIODevice::WriteOnly))
@@ -73,9 +77,10 @@ bool makeWorkbook(const QString& dir, const QString& profile, int rows)
     out.setEncoding(QStringConverter::Utf8);
     out << "姓名,职务,性别\n";
     for (int i = 1; i <= rows; ++i)
-        out << "人员" << i << ',' << (i % 10 == 0 ? "值班领导" : "值班人员") << ',' << (i % 3 == 0 ? "女" : "男") << '\n';
+        out << "人员" << i << ',' << (i % 10 == 0 ? "值班领导" : "值班人员") << ',' << (formulaGenders ? (i % 3 == 0 ? "=1<0" : "=1>0") : (i % 3 == 0 ? "女" : "男"))
+            << '\n';
     csv.close();
-    return runOffice(profile, {"--infilter=CSV:44,34,76", "--convert-to", "xls:MS Excel 97", "--outdir", dir,
+    return runOffice(profile, {"--infilter=CSV:44,34,76,1,,0,false,true,false,false,false,-1,true", "--convert-to", "xls:MS Excel 97", "--outdir", dir,
                                dir + "/sheet1.csv"})
            >= 0;
 }
@@ -153,11 +158,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const bool formulaGenders = argc > 3 && QByteArray(argv[3]) == "formulas";
     DatabasePassword::setForTests(kPassword);
 
     QTemporaryDir work;
     const QString conversionProfile = work.filePath("conversion-profile");
-    if (!makeWorkbook(work.path(), conversionProfile, rows)) {
+    if (!makeWorkbook(work.path(), conversionProfile, rows, formulaGenders)) {
         std::fprintf(stderr, "import-bench: LibreOffice could not make the workbook\n");
         return 1;
     }
@@ -175,8 +181,8 @@ int main(int argc, char* argv[])
     const DutyOfficeStartSettings settings{nullptr, profilePath.constData(), 0};
     office->setStartSettings(&settings);
 
-    std::printf("import of a workbook of %d people (%lld bytes) into a roster file\n", rows,
-                static_cast<long long>(QFileInfo(workbook).size()));
+    std::printf("import of a workbook of %d people (%lld bytes%s) into a roster file\n", rows,
+                static_cast<long long>(QFileInfo(workbook).size()), formulaGenders ? ", logical formulas as genders" : "");
     bool ok = report("cold start, new profile", pressImport(roster, workbook), rows);
     office->endStartedOffice(1);
     ok = ok && report("cold start, existing profile", pressImport(roster, workbook), rows);

@@ -122,6 +122,9 @@ bool CalcDocument::storeCells()
 
     const DutyOfficeApi* api = OfficeModule::api();
     DutyOfficeDocument* handle = handle_;
+    std::size_t cells = 0;
+    for (const Block& b : blocks)
+        cells += b.texts.size();
     auto shared = std::make_shared<std::vector<Block>>(std::move(blocks));
     const std::optional<bool> stored = OfficeCall::request<bool>(
         Wait::Writing,
@@ -139,12 +142,13 @@ bool CalcDocument::storeCells()
                       && all;
             }
             // Shown filled, in the same request: the office lays out and
-            // paints the table once.
-            return (!show || api->show(handle) == 1) && all;
+            // paints the table once. Not when the wait was given up while
+            // the office wrote: the leftover closes it unseen.
+            return (!show || (!OfficeCall::givenUp() && api->show(handle) == 1)) && all;
         },
         // The document of an export given up is closed again when the
         // office comes back: the user was told it failed.
-        [api, handle](bool&) { api->close(handle); });
+        [api, handle](bool&) { api->close(handle); }, cells);
     if (!stored) {
         handle_ = nullptr;
         failed_ = true;
@@ -156,11 +160,7 @@ bool CalcDocument::storeCells()
 
 CalcDocument::Cell CalcDocument::readCell(int sheet, int row, int column) const
 {
-    if (!handle_)
-        return {};
-    const DutyOfficeApi* api = OfficeModule::api();
-    DutyOfficeDocument* handle = handle_;
-    return OfficeCall::request<Cell>(Wait::Reading, [api, handle, sheet, row, column] {
+    return check<Cell>([sheet, row, column](const DutyOfficeApi* api, DutyOfficeDocument* handle) {
                Cell cell;
                api->readCell(
                    handle, sheet, row, column,
@@ -177,11 +177,7 @@ CalcDocument::Cell CalcDocument::readCell(int sheet, int row, int column) const
 
 bool CalcDocument::columnWidth(int sheet, int column, int* width, int* optimalWidth) const
 {
-    if (!handle_)
-        return false;
-    const DutyOfficeApi* api = OfficeModule::api();
-    DutyOfficeDocument* handle = handle_;
-    const auto widths = OfficeCall::request<std::pair<int, int>>(Wait::Reading, [api, handle, sheet, column] {
+    const auto widths = check<std::pair<int, int>>([sheet, column](const DutyOfficeApi* api, DutyOfficeDocument* handle) {
         int w = -1;
         int o = -1;
         return api->columnWidth(handle, sheet, column, &w, &o) == 1 ? std::pair(w, o) : std::pair(-1, -1);
@@ -195,11 +191,25 @@ bool CalcDocument::columnWidth(int sheet, int column, int* width, int* optimalWi
 
 bool CalcDocument::isVisible() const
 {
+    return check<int>([](const DutyOfficeApi* api, DutyOfficeDocument* handle) { return api->isVisible(handle); })
+               .value_or(0)
+        == 1;
+}
+
+template <typename Result>
+std::optional<Result> CalcDocument::check(std::function<Result(const DutyOfficeApi*, DutyOfficeDocument*)> work) const
+{
     if (!handle_)
-        return false;
+        return std::nullopt;
     const DutyOfficeApi* api = OfficeModule::api();
     DutyOfficeDocument* handle = handle_;
-    return OfficeCall::request<int>(Wait::Reading, [api, handle] { return api->isVisible(handle); }).value_or(0) == 1;
+    std::optional<Result> result = OfficeCall::request<Result>(
+        Wait::Reading, [api, handle, work = std::move(work)] { return work(api, handle); },
+        // The thread that still uses the handle lets go of it.
+        [api, handle](Result&) { api->release(handle); });
+    if (!result)
+        handle_ = nullptr;
+    return result;
 }
 
 void CalcDocument::close()

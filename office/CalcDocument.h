@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+struct DutyOfficeApi;
 struct DutyOfficeDocument;
 
 // The export's way into LibreOffice Calc: the office is reached, a new
@@ -53,8 +56,13 @@ public:
 
 private:
     explicit CalcDocument(DutyOfficeDocument* handle);
+    // A check's request. One given up leaves the handle to the request's
+    // thread, which releases it when done; this document forgets it.
+    template <typename Result>
+    std::optional<Result> check(std::function<Result(const DutyOfficeApi*, DutyOfficeDocument*)> work) const;
 
-    DutyOfficeDocument* handle_;
+    // Null once a request that still uses it was given up.
+    mutable DutyOfficeDocument* handle_;
     bool failed_ = false;
     bool showWithCells_ = false;
     // Sheet, then row and column, to text.

@@ -75,6 +75,9 @@ private:
     }
 };
 
+// The request this thread runs, if it runs one.
+thread_local Shared* currentRequest = nullptr;
+
 } // namespace
 
 QString OfficeCall::waitText(Wait wait)
@@ -104,7 +107,25 @@ void OfficeCall::setLimitsForTests(std::optional<Limits> limits)
     limitsForTests() = limits;
 }
 
-bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()> leftover)
+std::chrono::milliseconds OfficeCall::limitOf(Wait wait, std::size_t cells)
+{
+    const Limits l = limits();
+    if (wait == Wait::Starting)
+        return l.start;
+    if (wait != Wait::Writing)
+        return l.request;
+    return l.request + std::chrono::duration_cast<std::chrono::milliseconds>(l.perWrittenCell * cells);
+}
+
+bool OfficeCall::givenUp()
+{
+    if (!currentRequest)
+        return false;
+    std::lock_guard lock(currentRequest->mutex);
+    return currentRequest->givenUp;
+}
+
+bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()> leftover, std::size_t cells)
 {
     const Limits l = limits();
     auto shared = std::make_shared<Shared>();
@@ -112,6 +133,7 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     shared->waiting = &loop;
     try {
         std::thread([shared, work = std::move(work), leftover = std::move(leftover)] {
+            currentRequest = shared.get();
             work();
             std::unique_lock lock(shared->mutex);
             if (shared->givenUp) {
@@ -136,7 +158,7 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(wait == Wait::Starting ? l.start : l.request);
+    deadline.start(limitOf(wait, cells));
 
     QTimer showWindow;
     showWindow.setSingleShot(true);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,10 @@ struct Limits {
     std::chrono::milliseconds start{90000};
     // Any other request.
     std::chrono::milliseconds request{60000};
+    // A write takes longer the more cells it stores: measured headless,
+    // about 0.1 ms a cell here (73,049 days, some 292,000 cells, in 25 s).
+    // Each cell adds five times that on top of the request's limit.
+    std::chrono::microseconds perWrittenCell{500};
     // How long a wait goes on before its window shows.
     std::chrono::milliseconds showWindowAfter{1000};
 };
@@ -42,13 +47,22 @@ void setLimitsForTests(std::optional<Limits> limits);
 // false when it was given up, and then leftover (if any) runs once work has
 // ended. Neither may throw, nor touch anything of the caller's but what
 // they hold themselves.
-bool run(Wait wait, std::function<void()> work, std::function<void()> leftover = {});
+// A write of cells (Wait::Writing) has the request limit plus perWrittenCell
+// for each of them.
+bool run(Wait wait, std::function<void()> work, std::function<void()> leftover = {}, std::size_t cells = 0);
+
+// The limit of a wait of that kind, for a write of that many cells.
+std::chrono::milliseconds limitOf(Wait wait, std::size_t cells = 0);
+
+// On a request's own thread: whether its wait was given up already, so that
+// it asks nothing more of the office that its leftover would undo.
+bool givenUp();
 
 // The same for a request with a result; nullopt when it was given up, and
 // then leftover gets the result that still comes.
 template <typename Result>
 std::optional<Result> request(Wait wait, std::function<Result()> work,
-                              std::function<void(Result&)> leftover = {})
+                              std::function<void(Result&)> leftover = {}, std::size_t cells = 0)
 {
     auto result = std::make_shared<std::optional<Result>>();
     const bool finished = run(
@@ -56,7 +70,8 @@ std::optional<Result> request(Wait wait, std::function<Result()> work,
         [result, leftover = std::move(leftover)] {
             if (leftover && *result)
                 leftover(**result);
-        });
+        },
+        cells);
     if (!finished)
         return std::nullopt;
     return std::move(*result);

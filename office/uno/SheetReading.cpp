@@ -9,6 +9,7 @@
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -168,43 +169,75 @@ void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& docume
 // constants =TRUE() and =FALSE() of an .xls file) gives the number 1 or 0.
 // A spreadsheet program shows it as TRUE or FALSE under the General format,
 // but a result loaded from the file is a plain number until the formula is
-// calculated: entering the same formula again makes the office calculate
-// it and give the cell the logical format its result calls for. Only the
-// formula cells of the General format with a result of 0 or 1 are asked
-// (in this hidden copy, which is never saved).
+// entered again: the office gives a cell of the General format the format
+// its result calls for only when it calculates a formula entered so. In
+// each block of formula cells, only the candidates (General numbers of 0
+// or 1) are entered again, in this hidden copy that is never saved: two
+// requests each. The block's formulas, its results (reading them
+// calculates them) and its formats by ranges of one format come with a few
+// requests per block. A result that comes out different from the saved one
+// leaves the saved number.
 void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
                         const uno::Reference<table::XCellRange>& area,
                         const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
 {
+    const auto candidate = [&](sal_Int32 r, sal_Int32 c) {
+        double number = -1;
+        return kinds.at(r, c) == AreaKinds::kGeneralNumber && (data[r][c] >>= number) && (number == 0 || number == 1);
+    };
     const uno::Reference<sheet::XSheetCellRanges> formulas
         = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
               ->queryFormulaCells(sheet::FormulaResult::VALUE);
     std::map<sal_Int32, bool> logicalFormat;
     for (const table::CellRangeAddress& a : formulas->getRangeAddresses()) {
-        for (sal_Int32 r = a.StartRow; r <= a.EndRow && r < kinds.rows(); ++r) {
-            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn && c < kinds.columns(); ++c) {
-                double number = -1;
-                if (kinds.at(r, c) != AreaKinds::kGeneralNumber || !(data[r][c] >>= number)
-                    || (number != 0 && number != 1))
-                    continue;
-                const uno::Reference<table::XCell> cell = area->getCellByPosition(c, r);
-                cell->setFormula(cell->getFormula());
-                // Reading the result calculates it, and sets the format.
-                if (cell->getValue() != number)
-                    continue;
-                sal_Int32 key = 0;
-                uno::Reference<beans::XPropertySet>(cell, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat")
-                    >>= key;
-                auto known = logicalFormat.find(key);
-                if (known == logicalFormat.end()) {
-                    sal_Int16 type = util::NumberFormat::NUMBER;
-                    if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
-                        format->getPropertyValue("Type") >>= type;
-                    known = logicalFormat.emplace(key, (type & util::NumberFormat::LOGICAL) != 0).first;
+        const sal_Int32 lastRow = std::min<sal_Int32>(a.EndRow, kinds.rows() - 1);
+        const sal_Int32 lastColumn = std::min<sal_Int32>(a.EndColumn, kinds.columns() - 1);
+        bool any = false;
+        for (sal_Int32 r = a.StartRow; r <= lastRow && !any; ++r)
+            for (sal_Int32 c = a.StartColumn; c <= lastColumn && !any; ++c)
+                any = candidate(r, c);
+        if (!any)
+            continue;
+        const uno::Reference<table::XCellRange> block
+            = area->getCellRangeByPosition(a.StartColumn, a.StartRow, lastColumn, lastRow);
+        // Entered one cell at a time: the office refuses setFormulaArray
+        // (and replaceAll) on a copy loaded read-only, but not setFormula.
+        const uno::Sequence<uno::Sequence<OUString>> formulasOfBlock
+            = uno::Reference<sheet::XCellRangeFormula>(block, uno::UNO_QUERY_THROW)->getFormulaArray();
+        for (sal_Int32 r = a.StartRow; r <= lastRow; ++r)
+            for (sal_Int32 c = a.StartColumn; c <= lastColumn; ++c)
+                if (candidate(r, c)) {
+                    try {
+                        block->getCellByPosition(c - a.StartColumn, r - a.StartRow)
+                            ->setFormula(formulasOfBlock[r - a.StartRow][c - a.StartColumn]);
+                    } catch (const uno::RuntimeException&) {
+                        // part of an array formula: its saved number stands
+                    }
                 }
-                if (known->second)
-                    kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
+        const uno::Sequence<uno::Sequence<uno::Any>> results
+            = uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->getDataArray();
+        const uno::Reference<container::XIndexAccess> groups
+            = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block, uno::UNO_QUERY_THROW)
+                  ->getUniqueCellFormatRanges();
+        const sal_Int32 count = groups->getCount();
+        for (sal_Int32 i = 0; i < count; ++i) {
+            const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
+            sal_Int32 key = 0;
+            uno::Reference<beans::XPropertySet>(group, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
+            auto known = logicalFormat.find(key);
+            if (known == logicalFormat.end()) {
+                sal_Int16 type = util::NumberFormat::NUMBER;
+                if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
+                    format->getPropertyValue("Type") >>= type;
+                known = logicalFormat.emplace(key, (type & util::NumberFormat::LOGICAL) != 0).first;
             }
+            if (!known->second)
+                continue;
+            for (const table::CellRangeAddress& g : group->getRangeAddresses())
+                for (sal_Int32 r = g.StartRow; r <= std::min(g.EndRow, lastRow); ++r)
+                    for (sal_Int32 c = g.StartColumn; c <= std::min(g.EndColumn, lastColumn); ++c)
+                        if (candidate(r, c) && results[r - a.StartRow][c - a.StartColumn] == data[r][c])
+                            kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
         }
     }
 }

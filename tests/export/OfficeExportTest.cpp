@@ -78,6 +78,7 @@ private slots:
     void stoppedOfficeEndsTheExportAtTheLimit();
     void cancelEndsTheExportAtOnce();
     void officeStoppingHalfWayIsReported();
+    void givenUpCheckLeavesTheDocumentToItsRequest();
     // The last test of this binary: it lets the program's event loop end.
     void officeHoldingAnExportOutlivesTheProgram();
 
@@ -266,6 +267,32 @@ void OfficeExportTest::officeStoppingHalfWayIsReported()
 
     QVERIFY(office_->resume());
     nextExportWorks(*window);
+}
+
+// A check on the exported document whose wait is given up hands the
+// document's handle to the request still using it: the document asks
+// nothing more (no wait), and its end releases nothing twice.
+void OfficeExportTest::givenUpCheckLeavesTheDocumentToItsRequest()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window);
+    const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
+    QVERIFY(document->isVisible());
+    QVERIFY(office_->stop());
+    {
+        ScriptedWaits waits(ScriptedWaits::Cancel, 600s);
+        QCOMPARE(document->readCell(0, 0, 0).text, QString());
+        QCOMPARE(waits.texts(), QStringList{"正在读取工作簿……"});
+    }
+    QVERIFY(office_->resume());
+    ScriptedWaits waits(ScriptedWaits::Cancel, 600s);
+    QVERIFY(!document->isVisible());
+    int width = 0;
+    int optimal = 0;
+    QVERIFY(!document->columnWidth(0, 0, &width, &optimal));
+    QVERIFY(waits.shown.isEmpty());
 }
 
 void OfficeExportTest::officeHoldingAnExportOutlivesTheProgram()

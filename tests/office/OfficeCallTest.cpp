@@ -59,7 +59,56 @@ private slots:
     void timeLimitGivesUp();
     void escapeCancelsToo();
     void otherWindowsTakeNoInputMeanwhile();
+    void writeLimitGrowsWithTheCells_data();
+    void writeLimitGrowsWithTheCells();
+    void givenUpRequestKnowsOnItsThread();
 };
+
+void OfficeCallTest::writeLimitGrowsWithTheCells_data()
+{
+    QTest::addColumn<int>("wait");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("write of nothing") << int(Wait::Writing) << 0 << 60000;
+    QTest::newRow("a year") << int(Wait::Writing) << 1468 << 60734;
+    // 1900-01-01 to 2099-12-31: 73,049 days and the title row, four columns.
+    QTest::newRow("two centuries") << int(Wait::Writing) << 292200 << 206100;
+    QTest::newRow("a read is not a write") << int(Wait::Reading) << 292200 << 60000;
+    QTest::newRow("start") << int(Wait::Starting) << 292200 << 90000;
+}
+
+void OfficeCallTest::writeLimitGrowsWithTheCells()
+{
+    QFETCH(int, wait);
+    QFETCH(int, cells);
+    QFETCH(int, limitMs);
+    QCOMPARE(OfficeCall::limitOf(Wait(wait), std::size_t(cells)).count(), limitMs);
+}
+
+// A request given up sees it on its own thread (and asks no more of the
+// office); one that finishes in time does not.
+void OfficeCallTest::givenUpRequestKnowsOnItsThread()
+{
+    QCOMPARE(OfficeCall::request<bool>(Wait::Writing, [] { return OfficeCall::givenUp(); }), std::optional(false));
+
+    auto gate = std::make_shared<std::promise<void>>();
+    auto seen = std::make_shared<std::promise<bool>>();
+    const std::shared_future<void> opened = gate->get_future().share();
+    {
+        ScriptedWaits waits(ScriptedWaits::Cancel, 600s);
+        QCOMPARE(OfficeCall::request<bool>(
+                     Wait::Writing,
+                     [opened] {
+                         opened.wait();
+                         return OfficeCall::givenUp();
+                     },
+                     [seen](bool& late) { seen->set_value(late); }),
+                 std::nullopt);
+    }
+    QVERIFY(!OfficeCall::givenUp()); // not a request's thread
+    gate->set_value();
+    QCOMPARE(seen->get_future().get(), true);
+}
 
 void OfficeCallTest::waitWindowSaysWhatItWaitsFor_data()
 {
