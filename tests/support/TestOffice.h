@@ -21,16 +21,20 @@ public:
     const DutyOfficeApi* api() const { return office_; }
     static QString errorString();
 
-    // The processes of the office this binary started: its launcher and
-    // everything below it (soffice.bin); empty when it started none.
+    // The processes of the office this binary started: its launcher,
+    // everything below it (soffice.bin), and whatever else runs on this
+    // private profile; empty when it started none.
     QList<int> processes() const;
     // Stops and continues exactly those processes, as a hung office and
-    // one that answers again. False when there were none.
+    // one that answers again. stop() returns once every thread of them has
+    // stopped; false when there were none, or they did not all stop.
     bool stop() const;
     bool resume() const;
 
 private:
-    bool signalAll(int signal) const;
+    bool signalAll(const QList<int>& pids, int signal) const;
+    // Kills whatever of the office still runs once it was asked to end.
+    void endWhatIsLeft() const;
 
     QTemporaryDir profile_;
     const DutyOfficeApi* office_ = nullptr;
