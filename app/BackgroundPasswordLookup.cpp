@@ -88,6 +88,12 @@ void BackgroundPasswordLookup::cancel()
     }
 }
 
+bool BackgroundPasswordLookup::isPrompting() const
+{
+    const std::lock_guard lock(mutex_);
+    return prompting_ && !answered_;
+}
+
 void BackgroundPasswordLookup::waitForAnswer()
 {
     QEventLoop loop;

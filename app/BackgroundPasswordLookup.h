@@ -37,13 +37,17 @@ public:
     // that is up is dismissed. Any thread.
     void cancel();
 
+    // Whether the store's unlock prompt has come up (and the answer is not
+    // in yet). Any thread.
+    bool isPrompting() const;
+
 signals:
     void answered();
     // The store put up a prompt: the wait is now the user's.
     void promptShown();
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     SecretServiceLookup* running_ = nullptr; // while run() waits for the store
     bool prompting_ = false; // the store's unlock prompt is up
     bool cancelled_ = false;

@@ -21,6 +21,8 @@ public:
 
     // Whether the look-up and the open are still under way.
     bool isUnderWay() const { return !open_.isReady(); }
+    // Whether the look-up now waits on the keyring's unlock prompt.
+    bool isPrompting() const { return password_.isPrompting(); }
 
     // UI thread, once: the outcome of the look-up and, when its password
     // was usable, the connection (open when the file opened with it).

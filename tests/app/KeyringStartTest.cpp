@@ -239,7 +239,8 @@ void KeyringStartTest::promptUpBeforeTheWaitIsShownAsSuch()
 
     StartupRosterOpen opening(file.path());
     QTRY_VERIFY_WITH_TIMEOUT(store.calls().contains(QStringLiteral("Prompt")), 10000);
-    QTest::qWait(200); // the prompt's answer reaches the look-up's thread
+    // Known on the look-up's thread before this thread begins to wait.
+    QTRY_VERIFY_WITH_TIMEOUT(opening.isPrompting(), 10000);
 
     QString shownText;
     WaitBoxCanceller presser([&](QProgressDialog* box) { shownText = box->labelText(); });

@@ -3,8 +3,10 @@
 // ThreadSanitizer: the password goes to the worker and is wiped there, the
 // connection (or its absence) comes back, and the taker then uses it alone.
 // Any race between the two threads on our side ends the run with a report.
-// No Qt GUI and no D-Bus here: Qt itself is not built for ThreadSanitizer,
-// so the look-up is a plain function standing in for the secret store.
+// No Qt GUI, no D-Bus and no QtTest here: Qt is not built for ThreadSanitizer,
+// and QtTest's watchdog thread alone gets reported, so this is a plain main()
+// and the only threads are ours. The look-up is a plain function standing in
+// for the secret store.
 
 #if !defined(__SANITIZE_THREAD__)
 #error "this test means nothing without -fsanitize=thread"
@@ -16,18 +18,35 @@
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 
-#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <future>
 #include <thread>
 
 namespace {
 
 const QString kKey = QStringLiteral("kqt7.3");
+
+// The case under way and whether any check of it failed; a failed check
+// says where and goes on, so that one run shows every fault.
+const char* currentCase = "setting up";
+int failedChecks = 0;
+
+bool check(bool ok, const char* what, int line)
+{
+    if (!ok) {
+        ++failedChecks;
+        std::fprintf(stderr, "FAIL [%s] line %d: %s\n", currentCase, line, what);
+    }
+    return ok;
+}
+
+#define CHECK(cond) check(bool(cond), #cond, __LINE__)
+#define CHECK_EQ(actual, expected) check((actual) == (expected), #actual " == " #expected, __LINE__)
 
 // A roster file of n people, keyed with the password (plain when empty).
 bool makeRoster(const QString& path, const QString& password, int people)
@@ -49,132 +68,147 @@ bool makeRoster(const QString& path, const QString& password, int people)
 
 using DatabasePassword::Outcome;
 
-} // namespace
-
-class RosterHandOverTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir_.isValid());
-        keyed_ = dir_.filePath(QStringLiteral("keyed.db"));
-        plain_ = dir_.filePath(QStringLiteral("plain.db"));
-        QVERIFY(makeRoster(keyed_, kKey, 50));
-        QVERIFY(makeRoster(plain_, QString(), 50));
-    }
-
-    void handsOverWhatTheWorkerOpened_data();
-    void handsOverWhatTheWorkerOpened();
-    void lookUpThatWaitsForTheTaker();
-    void resultNotTakenIsDroppedCleanly();
-    void manyHandOversInARow();
-
-private:
-    QTemporaryDir dir_;
-    QString keyed_;
-    QString plain_;
+struct Files {
+    QString keyed;
+    QString plain;
+    QString missing;
 };
 
-void RosterHandOverTest::handsOverWhatTheWorkerOpened_data()
-{
-    QTest::addColumn<QString>("file"); // "keyed", "plain", "missing"
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("right password") << "keyed" << int(Outcome::Default) << kKey << true;
-    QTest::newRow("stored password, wrong for the file") << "keyed" << int(Outcome::Stored) << "other" << false;
-    QTest::newRow("plain file, empty password") << "plain" << int(Outcome::Stored) << QString() << true;
-    QTest::newRow("missing file") << "missing" << int(Outcome::Default) << kKey << false;
-    QTest::newRow("store refused: not tried") << "keyed" << int(Outcome::Refused) << kKey << false;
-    QTest::newRow("wait cancelled: not tried") << "keyed" << int(Outcome::Cancelled) << kKey << false;
-}
+enum class File { Keyed, Plain, Missing };
+
+struct HandOverCase {
+    const char* name;
+    File file;
+    Outcome outcome;
+    QString password;
+    bool opens;
+};
 
 // The password is made here and moved to the worker, which keys the file
 // with it and wipes it; the taker finds the connection working and lists
 // the people through the store as the start-up does.
-void RosterHandOverTest::handsOverWhatTheWorkerOpened()
+void handsOverWhatTheWorkerOpened(const Files& files, const HandOverCase& c)
 {
-    QFETCH(QString, file);
-    QFETCH(int, outcome);
-    QFETCH(QString, password);
-    QFETCH(bool, opens);
-    const QString path = file == QLatin1String("keyed") ? keyed_
-                         : file == QLatin1String("plain") ? plain_
-                                                          : dir_.filePath(QStringLiteral("none.db"));
+    const QString& path = c.file == File::Keyed ? files.keyed : c.file == File::Plain ? files.plain : files.missing;
 
-    SecretText given = SecretText::copyOf(password);
+    SecretText given = SecretText::copyOf(c.password);
     EarlyRosterOpen::Result result;
     {
+        const Outcome outcome = c.outcome;
         EarlyRosterOpen opening(path, [&given, outcome] {
-            return DatabasePassword::Lookup{Outcome(outcome), std::move(given)};
+            return DatabasePassword::Lookup{outcome, std::move(given)};
         });
         result = opening.take();
     }
-    QCOMPARE(int(result.password), outcome);
-    QCOMPARE(result.connection.isOpen(), opens);
+    CHECK_EQ(int(result.password), int(c.outcome));
+    CHECK_EQ(result.connection.isOpen(), c.opens);
     // Moved out on the worker (which wiped and released it there).
-    QVERIFY(given.isEmpty());
-    QVERIFY(!given.data());
+    CHECK(given.isEmpty());
+    CHECK(!given.data());
 
     RosterStore store;
-    QCOMPARE(store.adopt(std::move(result.connection)), opens);
-    QVERIFY(!result.connection.isOpen());
-    if (opens) {
+    CHECK_EQ(store.adopt(std::move(result.connection)), c.opens);
+    CHECK(!result.connection.isOpen());
+    if (c.opens) {
         RecordSet set;
         store.bindRecordSets({&set});
         const auto people = listPersons(set);
-        QVERIFY(people);
-        QCOMPARE(people->size(), 50);
-        QCOMPARE(people->last().person.姓名, QStringLiteral("人49"));
+        if (CHECK(people)) {
+            CHECK_EQ(people->size(), 50);
+            if (!people->isEmpty())
+                CHECK_EQ(people->last().person.姓名, QStringLiteral("人49"));
+        }
     }
 }
 
 // The look-up may take long (the keyring's prompt); meanwhile the taker
 // works on, then waits in take(). Here the look-up answers only once the
 // taker has done its own work and says so.
-void RosterHandOverTest::lookUpThatWaitsForTheTaker()
+void lookUpThatWaitsForTheTaker(const Files& files)
 {
     std::promise<void> takerReady;
     std::shared_future<void> ready = takerReady.get_future().share();
     int takersWork = 0;
-    EarlyRosterOpen opening(keyed_, [ready] {
+    EarlyRosterOpen opening(files.keyed, [ready] {
         ready.wait();
         return DatabasePassword::Lookup{Outcome::Stored, SecretText::copyOf(kKey)};
     });
     for (int i = 0; i < 1000; ++i)
         takersWork += i;
-    QVERIFY(!opening.isReady());
+    CHECK(!opening.isReady());
     takerReady.set_value();
     while (!opening.isReady())
         std::this_thread::yield();
     EarlyRosterOpen::Result result = opening.take();
-    QVERIFY(result.connection.isOpen());
-    QCOMPARE(takersWork, 499500);
+    CHECK(result.connection.isOpen());
+    CHECK_EQ(takersWork, 499500);
 }
 
 // A start-up that ends before taking the roster (it cannot, today, but a
 // failure elsewhere could): the worker is waited for and its connection
 // closed on the thread that drops it.
-void RosterHandOverTest::resultNotTakenIsDroppedCleanly()
+void resultNotTakenIsDroppedCleanly(const Files& files)
 {
     for (int i = 0; i < 3; ++i) {
-        EarlyRosterOpen opening(plain_, [] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; });
+        EarlyRosterOpen opening(files.plain, [] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; });
     }
-    QVERIFY(true);
 }
 
 // The hand-over again and again on the fast plain file, so that the two
 // threads meet at every point of it.
-void RosterHandOverTest::manyHandOversInARow()
+void manyHandOversInARow(const Files& files)
 {
     for (int i = 0; i < 100; ++i) {
-        EarlyRosterOpen opening(plain_, [] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; });
+        EarlyRosterOpen opening(files.plain, [] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; });
         RosterStore store;
-        QVERIFY(store.adopt(opening.take().connection));
-        QVERIFY(store.execute(QStringLiteral("SELECT count(*) FROM 值班人员")));
+        CHECK(store.adopt(opening.take().connection));
+        CHECK(store.execute(QStringLiteral("SELECT count(*) FROM 值班人员")));
     }
 }
 
-QTEST_APPLESS_MAIN(RosterHandOverTest)
-#include "RosterHandOverTest.moc"
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    if (!CHECK(dir.isValid()))
+        return 1;
+    const Files files{dir.filePath(QStringLiteral("keyed.db")), dir.filePath(QStringLiteral("plain.db")),
+                      dir.filePath(QStringLiteral("none.db"))};
+    if (!CHECK(makeRoster(files.keyed, kKey, 50)) || !CHECK(makeRoster(files.plain, QString(), 50)))
+        return 1;
+
+    const HandOverCase handOvers[] = {
+        {"right password", File::Keyed, Outcome::Default, kKey, true},
+        {"stored password, wrong for the file", File::Keyed, Outcome::Stored, QStringLiteral("other"), false},
+        {"plain file, empty password", File::Plain, Outcome::Stored, QString(), true},
+        {"missing file", File::Missing, Outcome::Default, kKey, false},
+        {"store refused: not tried", File::Keyed, Outcome::Refused, kKey, false},
+        {"wait cancelled: not tried", File::Keyed, Outcome::Cancelled, kKey, false},
+    };
+    for (const HandOverCase& c : handOvers) {
+        currentCase = c.name;
+        handsOverWhatTheWorkerOpened(files, c);
+    }
+
+    struct Case {
+        const char* name;
+        void (*run)(const Files&);
+    };
+    const Case others[] = {
+        {"look-up that waits for the taker", lookUpThatWaitsForTheTaker},
+        {"result not taken is dropped cleanly", resultNotTakenIsDroppedCleanly},
+        {"many hand-overs in a row", manyHandOversInARow},
+    };
+    for (const Case& c : others) {
+        currentCase = c.name;
+        c.run(files);
+    }
+
+    if (failedChecks) {
+        std::fprintf(stderr, "%d check(s) failed\n", failedChecks);
+        return 1;
+    }
+    std::printf("all hand-over cases passed\n");
+    return 0;
+}
