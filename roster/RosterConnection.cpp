@@ -8,7 +8,32 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
+
+namespace {
+
+// SQLite's own timeout sleeps longer and longer between tries, up to 100 ms.
+// Another copy of the program that stores person after person holds its
+// lock almost all the time, and a reader that looks that seldom can miss
+// every short gap between two of its writes until the wait runs out.
+// Looking every 2 ms finds those gaps, within the same bound.
+constexpr auto kLockRetryInterval = std::chrono::milliseconds(2);
+
+int waitForLock(void*, int attempt)
+{
+    thread_local std::chrono::steady_clock::time_point waitingSince;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        waitingSince = now;
+    if (now - waitingSince >= std::chrono::milliseconds(RosterStore::kLockWaitMs))
+        return 0;
+    std::this_thread::sleep_for(kLockRetryInterval);
+    return 1;
+}
+
+} // namespace
 
 RosterConnection::~RosterConnection()
 {
@@ -51,7 +76,7 @@ RosterConnection RosterConnection::open(const QString& fileName, const QString& 
     // SQLite waits for another connection's lock only when told to; without
     // this, a write of another copy of the program makes every access here
     // fail at once.
-    sqlite3_busy_timeout(db, RosterStore::kLockWaitMs);
+    sqlite3_busy_handler(db, waitForLock, nullptr);
     if (!password.isEmpty()) {
         // SQLCipher keeps (and later wipes) a copy of its own; ours goes at once.
         QByteArray key = password.toUtf8();
