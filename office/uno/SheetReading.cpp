@@ -176,24 +176,14 @@ struct FormulaBlock {
 
 using IsCandidate = std::function<bool(sal_Int32, sal_Int32)>;
 
-// Enters the block's candidates again one cell at a time, then takes as
-// logical those whose new format is LOGICAL and whose result is the saved
-// one: two requests a candidate, a few for the block.
-void enterCandidatesAgain(const uno::Reference<util::XNumberFormats>& formats, const FormulaBlock& block,
-                          const uno::Sequence<uno::Sequence<uno::Any>>& data, const IsCandidate& candidate,
-                          std::map<sal_Int32, bool>& logicalFormat, AreaKinds& kinds)
+// Takes as logical the block's candidates whose format is now LOGICAL and
+// whose result is the saved one: one request for the results, a few for
+// the formats of the block.
+void markEnteredLogical(const uno::Reference<util::XNumberFormats>& formats, const FormulaBlock& block,
+                        const uno::Sequence<uno::Sequence<uno::Any>>& data, const IsCandidate& candidate,
+                        std::map<sal_Int32, bool>& logicalFormat, AreaKinds& kinds)
 {
     const table::CellRangeAddress& a = block.address;
-    for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
-        for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
-            if (candidate(r, c)) {
-                try {
-                    block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow)
-                        ->setFormula(block.formulas[r - a.StartRow][c - a.StartColumn]);
-                } catch (const uno::RuntimeException&) {
-                    // part of an array formula: its saved number stands
-                }
-            }
     const uno::Sequence<uno::Sequence<uno::Any>> results
         = uno::Reference<sheet::XCellRangeData>(block.range, uno::UNO_QUERY_THROW)->getDataArray();
     const uno::Reference<container::XIndexAccess> groups
@@ -221,40 +211,33 @@ void enterCandidatesAgain(const uno::Reference<util::XNumberFormats>& formats, c
     }
 }
 
-// Replaces each candidate's formula, in place so that its references stay
-// the same, by one that gives 1 exactly when the formula's result is a
-// logical value equal to the saved one (ISLOGICAL of an expression tells
-// the type of its result, the same that gives a cell entered under the
-// General format the LOGICAL format): one request to write the block, one
-// to read it. False when the office refuses the block.
-bool probeCandidates(const FormulaBlock& block, const IsCandidate& candidate,
-                     const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
+// Enters the block's candidates again one cell at a time: a request a
+// candidate. A cell of an array formula refuses and keeps its saved number.
+void enterCandidatesAgain(const FormulaBlock& block, const IsCandidate& candidate)
 {
     const table::CellRangeAddress& a = block.address;
-    uno::Sequence<uno::Sequence<OUString>> probes = block.formulas;
     for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
-        for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c) {
-            OUString& formula = probes.getArray()[r - a.StartRow].getArray()[c - a.StartColumn];
-            double saved = 0;
-            if (candidate(r, c) && formula.startsWith("=") && (data[r][c] >>= saved)) {
-                const OUString expression = formula.copy(1);
-                formula = "=AND(ISLOGICAL(" + expression + ");(" + expression + ")=" + OUString::number(int(saved))
-                          + ")";
+        for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
+            if (candidate(r, c)) {
+                try {
+                    block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow)
+                        ->setFormula(block.formulas[r - a.StartRow][c - a.StartColumn]);
+                } catch (const uno::RuntimeException&) {
+                    // part of an array formula: its saved number stands
+                }
             }
-        }
+}
+
+// Enters the block's own formulas again, all in one request. The texts are
+// the same, so every cell keeps its value and no formula sees a neighbour
+// change. False when the office refuses the block.
+bool enterBlockAgain(const FormulaBlock& block)
+{
     try {
-        uno::Reference<sheet::XCellRangeFormula>(block.range, uno::UNO_QUERY_THROW)->setFormulaArray(probes);
+        uno::Reference<sheet::XCellRangeFormula>(block.range, uno::UNO_QUERY_THROW)->setFormulaArray(block.formulas);
     } catch (const uno::RuntimeException&) {
         return false;
     }
-    const uno::Sequence<uno::Sequence<uno::Any>> results
-        = uno::Reference<sheet::XCellRangeData>(block.range, uno::UNO_QUERY_THROW)->getDataArray();
-    for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
-        for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c) {
-            double probed = 0;
-            if (candidate(r, c) && (results[r - a.StartRow][c - a.StartColumn] >>= probed) && probed == 1)
-                kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
-        }
     return true;
 }
 
@@ -263,12 +246,14 @@ bool probeCandidates(const FormulaBlock& block, const IsCandidate& candidate,
 // A spreadsheet program shows it as TRUE or FALSE under the General format,
 // but a result loaded from the file is a plain number: the office gives a
 // cell of the General format the format its result calls for only when it
-// calculates a formula entered so. The candidates (General numbers of 0 or
-// 1 from formulas) are therefore probed in this hidden copy, which is
-// editable and never saved, a block at a time. A block that holds part of
-// an array formula enters its candidates again one at a time instead,
-// before any probe is written. A result that comes out different from the
-// saved one leaves the saved number.
+// calculates a formula entered so. The blocks of formulas that hold
+// candidates (General numbers of 0 or 1 from formulas) are therefore
+// entered again in this hidden copy, which is editable and never saved, a
+// block at a time, each with its own texts, so that a formula that reads
+// another always sees that one's own value. A block that holds part of an
+// array formula enters its candidates again one at a time instead. A
+// result that comes out different from the saved one leaves the saved
+// number.
 void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
                         const uno::Reference<table::XCellRange>& area,
                         const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
@@ -307,17 +292,12 @@ void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
                     return true;
         return false;
     };
-    std::vector<const FormulaBlock*> probed;
     std::map<sal_Int32, bool> logicalFormat;
     for (const FormulaBlock& block : blocks) {
-        if (entersAlone(block))
-            enterCandidatesAgain(formats, block, data, candidate, logicalFormat, kinds);
-        else
-            probed.push_back(&block);
+        if (entersAlone(block) || !enterBlockAgain(block))
+            enterCandidatesAgain(block, candidate);
+        markEnteredLogical(formats, block, data, candidate, logicalFormat, kinds);
     }
-    for (const FormulaBlock* block : probed)
-        if (!probeCandidates(*block, candidate, data, kinds))
-            enterCandidatesAgain(formats, *block, data, candidate, logicalFormat, kinds);
 }
 
 // The bulk read hands some characters over changed (a tab as U+0001); a

@@ -199,6 +199,10 @@ void OfficeImportTest::workbookImportsAsItShows_data()
                   {"王五", "FALSE", "TRUE"},
                   {"TRUE", "TRUE", "FALSE"},
                   {"赵六", "1", "0"}};
+    // Logical results that read other logical results of the same block.
+    QTest::newRow("logical results of logical results")
+        << "dependent-logical-formulas.xls" << done
+        << People{{"周一", "FALSE", "TRUE"}, {"TRUE", "TRUE", "FALSE"}, {"吴二", "FALSE", "FALSE"}, {"郑三", "0", "0"}};
     // A cell of an array formula keeps its saved number; a formula that
     // depends on a logical result reads as the office shows it.
     QTest::newRow("array formula and formulas of logical results")

@@ -123,6 +123,21 @@ workbook logical-formulas sheet1 xlsm <<'CSV'
 赵六,=1*1,=0*5
 CSV
 
+# Logical results that depend on other logical results, in one block of
+# formulas: each must read as the office shows it, TRUE or FALSE, and a
+# number taken from a number stays a number. Only as .xls.
+dir="$work/dependent-logical-formulas"
+mkdir -p "$dir"
+cat > "$dir/sheet1.csv" <<'CSV'
+姓名,职务,性别
+周一,=1<0,=NOT(B2)
+=1>0,"=AND(A3,TRUE())",=NOT(B3)
+吴二,=2<1,"=AND(B4,TRUE())"
+郑三,=0*5,=B5
+CSV
+convert "$dir" sheet1 xls 'MS Excel 97'
+mv "$dir/sheet1.xls" "$here/dependent-logical-formulas.xls"
+
 # A tab and a line break inside names.
 printf '姓名,职务,性别\n"张\t三",值班领导,男\n"李\n四",值班人员,女\n' | workbook control-characters sheet1
 
