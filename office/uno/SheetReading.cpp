@@ -26,7 +26,9 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <vector>
 
 using namespace css;
 using rtl::OUString;
@@ -165,80 +167,136 @@ void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& docume
     }
 }
 
+// A block of formula cells that holds candidates for a logical result.
+struct FormulaBlock {
+    table::CellRangeAddress address; // within the area
+    uno::Reference<table::XCellRange> range;
+    uno::Sequence<uno::Sequence<OUString>> formulas;
+};
+
+using IsCandidate = std::function<bool(sal_Int32, sal_Int32)>;
+
+// Takes as logical the block's candidates whose format is now LOGICAL and
+// whose result is the saved one: one request for the results, a few for
+// the formats of the block.
+void markEnteredLogical(const uno::Reference<util::XNumberFormats>& formats, const FormulaBlock& block,
+                        const uno::Sequence<uno::Sequence<uno::Any>>& data, const IsCandidate& candidate,
+                        std::map<sal_Int32, bool>& logicalFormat, AreaKinds& kinds)
+{
+    const table::CellRangeAddress& a = block.address;
+    const uno::Sequence<uno::Sequence<uno::Any>> results
+        = uno::Reference<sheet::XCellRangeData>(block.range, uno::UNO_QUERY_THROW)->getDataArray();
+    const uno::Reference<container::XIndexAccess> groups
+        = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block.range, uno::UNO_QUERY_THROW)
+              ->getUniqueCellFormatRanges();
+    const sal_Int32 count = groups->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
+        sal_Int32 key = 0;
+        uno::Reference<beans::XPropertySet>(group, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
+        auto known = logicalFormat.find(key);
+        if (known == logicalFormat.end()) {
+            sal_Int16 type = util::NumberFormat::NUMBER;
+            if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
+                format->getPropertyValue("Type") >>= type;
+            known = logicalFormat.emplace(key, (type & util::NumberFormat::LOGICAL) != 0).first;
+        }
+        if (!known->second)
+            continue;
+        for (const table::CellRangeAddress& g : group->getRangeAddresses())
+            for (sal_Int32 r = g.StartRow; r <= std::min(g.EndRow, a.EndRow); ++r)
+                for (sal_Int32 c = g.StartColumn; c <= std::min(g.EndColumn, a.EndColumn); ++c)
+                    if (candidate(r, c) && results[r - a.StartRow][c - a.StartColumn] == data[r][c])
+                        kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
+    }
+}
+
+// Enters the block's candidates again one cell at a time: a request a
+// candidate. A cell of an array formula refuses and keeps its saved number.
+void enterCandidatesAgain(const FormulaBlock& block, const IsCandidate& candidate)
+{
+    const table::CellRangeAddress& a = block.address;
+    for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
+        for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
+            if (candidate(r, c)) {
+                try {
+                    block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow)
+                        ->setFormula(block.formulas[r - a.StartRow][c - a.StartColumn]);
+                } catch (const uno::RuntimeException&) {
+                    // part of an array formula: its saved number stands
+                }
+            }
+}
+
+// Enters the block's own formulas again, all in one request. The texts are
+// the same, so every cell keeps its value and no formula sees a neighbour
+// change. False when the office refuses the block.
+bool enterBlockAgain(const FormulaBlock& block)
+{
+    try {
+        uno::Reference<sheet::XCellRangeFormula>(block.range, uno::UNO_QUERY_THROW)->setFormulaArray(block.formulas);
+    } catch (const uno::RuntimeException&) {
+        return false;
+    }
+    return true;
+}
+
 // A formula whose result is a logical value (a comparison, AND(), the
 // constants =TRUE() and =FALSE() of an .xls file) gives the number 1 or 0.
 // A spreadsheet program shows it as TRUE or FALSE under the General format,
-// but a result loaded from the file is a plain number until the formula is
-// entered again: the office gives a cell of the General format the format
-// its result calls for only when it calculates a formula entered so. In
-// each block of formula cells, only the candidates (General numbers of 0
-// or 1) are entered again, in this hidden copy that is never saved: two
-// requests each. The block's formulas, its results (reading them
-// calculates them) and its formats by ranges of one format come with a few
-// requests per block. A result that comes out different from the saved one
-// leaves the saved number.
+// but a result loaded from the file is a plain number: the office gives a
+// cell of the General format the format its result calls for only when it
+// calculates a formula entered so. The blocks of formulas that hold
+// candidates (General numbers of 0 or 1 from formulas) are therefore
+// entered again in this hidden copy, which is editable and never saved, a
+// block at a time, each with its own texts, so that a formula that reads
+// another always sees that one's own value. A block that holds part of an
+// array formula enters its candidates again one at a time instead. A
+// result that comes out different from the saved one leaves the saved
+// number.
 void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
                         const uno::Reference<table::XCellRange>& area,
                         const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
 {
-    const auto candidate = [&](sal_Int32 r, sal_Int32 c) {
+    const IsCandidate candidate = [&](sal_Int32 r, sal_Int32 c) {
         double number = -1;
         return kinds.at(r, c) == AreaKinds::kGeneralNumber && (data[r][c] >>= number) && (number == 0 || number == 1);
     };
     const uno::Reference<sheet::XSheetCellRanges> formulas
         = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
               ->queryFormulaCells(sheet::FormulaResult::VALUE);
-    std::map<sal_Int32, bool> logicalFormat;
-    for (const table::CellRangeAddress& a : formulas->getRangeAddresses()) {
-        const sal_Int32 lastRow = std::min<sal_Int32>(a.EndRow, kinds.rows() - 1);
-        const sal_Int32 lastColumn = std::min<sal_Int32>(a.EndColumn, kinds.columns() - 1);
+    std::vector<FormulaBlock> blocks;
+    for (const table::CellRangeAddress& found : formulas->getRangeAddresses()) {
+        table::CellRangeAddress a = found;
+        a.EndRow = std::min<sal_Int32>(a.EndRow, kinds.rows() - 1);
+        a.EndColumn = std::min<sal_Int32>(a.EndColumn, kinds.columns() - 1);
         bool any = false;
-        for (sal_Int32 r = a.StartRow; r <= lastRow && !any; ++r)
-            for (sal_Int32 c = a.StartColumn; c <= lastColumn && !any; ++c)
-                any = candidate(r, c);
+        for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
+            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
+                any = any || candidate(r, c);
         if (!any)
             continue;
-        const uno::Reference<table::XCellRange> block
-            = area->getCellRangeByPosition(a.StartColumn, a.StartRow, lastColumn, lastRow);
-        // Entered one cell at a time: the office refuses setFormulaArray
-        // (and replaceAll) on a copy loaded read-only, but not setFormula.
-        const uno::Sequence<uno::Sequence<OUString>> formulasOfBlock
-            = uno::Reference<sheet::XCellRangeFormula>(block, uno::UNO_QUERY_THROW)->getFormulaArray();
-        for (sal_Int32 r = a.StartRow; r <= lastRow; ++r)
-            for (sal_Int32 c = a.StartColumn; c <= lastColumn; ++c)
-                if (candidate(r, c)) {
-                    try {
-                        block->getCellByPosition(c - a.StartColumn, r - a.StartRow)
-                            ->setFormula(formulasOfBlock[r - a.StartRow][c - a.StartColumn]);
-                    } catch (const uno::RuntimeException&) {
-                        // part of an array formula: its saved number stands
-                    }
-                }
-        const uno::Sequence<uno::Sequence<uno::Any>> results
-            = uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->getDataArray();
-        const uno::Reference<container::XIndexAccess> groups
-            = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block, uno::UNO_QUERY_THROW)
-                  ->getUniqueCellFormatRanges();
-        const sal_Int32 count = groups->getCount();
-        for (sal_Int32 i = 0; i < count; ++i) {
-            const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
-            sal_Int32 key = 0;
-            uno::Reference<beans::XPropertySet>(group, uno::UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
-            auto known = logicalFormat.find(key);
-            if (known == logicalFormat.end()) {
-                sal_Int16 type = util::NumberFormat::NUMBER;
-                if (const uno::Reference<beans::XPropertySet> format = formats->getByKey(key); format.is())
-                    format->getPropertyValue("Type") >>= type;
-                known = logicalFormat.emplace(key, (type & util::NumberFormat::LOGICAL) != 0).first;
-            }
-            if (!known->second)
-                continue;
-            for (const table::CellRangeAddress& g : group->getRangeAddresses())
-                for (sal_Int32 r = g.StartRow; r <= std::min(g.EndRow, lastRow); ++r)
-                    for (sal_Int32 c = g.StartColumn; c <= std::min(g.EndColumn, lastColumn); ++c)
-                        if (candidate(r, c) && results[r - a.StartRow][c - a.StartColumn] == data[r][c])
-                            kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
-        }
+        const uno::Reference<table::XCellRange> range
+            = area->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
+        blocks.push_back({a, range, uno::Reference<sheet::XCellRangeFormula>(range, uno::UNO_QUERY_THROW)->getFormulaArray()});
+    }
+    if (blocks.empty())
+        return;
+
+    // An array formula cannot be rewritten in part, and rewritten whole
+    // as plain formulas it would change what it hands on.
+    const auto entersAlone = [](const FormulaBlock& block) {
+        for (const auto& row : block.formulas)
+            for (const OUString& formula : row)
+                if (formula.startsWith("{"))
+                    return true;
+        return false;
+    };
+    std::map<sal_Int32, bool> logicalFormat;
+    for (const FormulaBlock& block : blocks) {
+        if (entersAlone(block) || !enterBlockAgain(block))
+            enterCandidatesAgain(block, candidate);
+        markEnteredLogical(formats, block, data, candidate, logicalFormat, kinds);
     }
 }
 

@@ -43,30 +43,27 @@ DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
         const OUString systemPath = ouStringOf(path, length);
         if (systemPath.isEmpty() || osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None)
             return nullptr;
-        // Nothing that could ask the user, run code or reach out: no
-        // interaction handler, macros never run, links never updated.
+        const uno::Reference<uno::XComponentContext> context = OfficeConnection::instance().context();
+        if (!context.is())
+            return nullptr;
+        // The workbook is handed over as a stream of its bytes, which the
+        // office knows by their content alone (a file named .csv it would
+        // take for text whatever it holds). Without a file behind it, the
+        // copy can be editable, which the reading of logical results needs,
+        // while no lock file is put beside the workbook and nothing can
+        // write to it; the copy is closed unsaved. Nothing that could ask
+        // the user, run code or reach out: no interaction handler, macros
+        // never run, links never updated.
+        const uno::Reference<io::XInputStream> stream = ucb::SimpleFileAccess::create(context)->openFileRead(url);
         const beans::PropertyValue properties[] = {
             property("Hidden", uno::Any(true)),
-            property("ReadOnly", uno::Any(true)),
+            property("ReadOnly", uno::Any(false)),
             property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
             property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
+            property("InputStream", uno::Any(stream)),
         };
-        uno::Sequence<beans::PropertyValue> args(properties, std::size(properties));
-        OUString source = url;
-        // The office takes a file named .csv for text whatever it holds; a
-        // workbook under that name (the program sends no other) is handed
-        // over as a stream, which it knows by its content alone.
-        if (url.endsWithIgnoreAsciiCase(".csv")) {
-            const uno::Reference<uno::XComponentContext> context = OfficeConnection::instance().context();
-            if (!context.is())
-                return nullptr;
-            const uno::Reference<io::XInputStream> stream
-                = ucb::SimpleFileAccess::create(context)->openFileRead(url);
-            args.realloc(args.getLength() + 1);
-            args.getArray()[args.getLength() - 1] = property("InputStream", uno::Any(stream));
-            source = "private:stream";
-        }
-        const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL(source, "_blank", 0, args);
+        const uno::Sequence<beans::PropertyValue> args(properties, std::size(properties));
+        const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL("private:stream", "_blank", 0, args);
         const uno::Reference<sheet::XSpreadsheetDocument> document(component, uno::UNO_QUERY);
         // The office takes any text for a one-sheet table; only its
         // workbook filters read a workbook.

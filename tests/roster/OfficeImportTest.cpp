@@ -64,20 +64,30 @@ People asListed(People people)
     return people;
 }
 
+// What the folder holds, hidden files (such as a lock file) included.
+QStringList folderContents(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 // A workbook reader whose office stops answering once the workbook is
-// open, just before its sheet is read.
+// open, just before its sheet is read; it notes what the workbook's folder
+// held then.
 class StoppingDatabase : public UnoWorkbookDatabase {
 public:
-    explicit StoppingDatabase(const TestOffice& office) : office_(office) {}
+    StoppingDatabase(const TestOffice& office, const QString& folder) : office_(office), folder_(folder) {}
     Handle odbcQuery(const QString& query) override
     {
         stopped = office_.stop();
+        folderWhileOpen = folderContents(folder_);
         return UnoWorkbookDatabase::odbcQuery(query);
     }
     bool stopped = false;
+    QStringList folderWhileOpen;
 
 private:
     const TestOffice& office_;
+    const QString folder_;
 };
 
 } // namespace
@@ -189,6 +199,15 @@ void OfficeImportTest::workbookImportsAsItShows_data()
                   {"王五", "FALSE", "TRUE"},
                   {"TRUE", "TRUE", "FALSE"},
                   {"赵六", "1", "0"}};
+    // Logical results that read other logical results of the same block.
+    QTest::newRow("logical results of logical results")
+        << "dependent-logical-formulas.xls" << done
+        << People{{"周一", "FALSE", "TRUE"}, {"TRUE", "TRUE", "FALSE"}, {"吴二", "FALSE", "FALSE"}, {"郑三", "0", "0"}};
+    // A cell of an array formula keeps its saved number; a formula that
+    // depends on a logical result reads as the office shows it.
+    QTest::newRow("array formula and formulas of logical results")
+        << "array-and-dependent-formulas.fods" << done
+        << People{{"周八", "FALSE", "TRUE"}, {"吴九", "1", "TRUE"}, {"郑十", "值班人员", "男"}, {"孙七", "1", "TRUE"}};
     QTest::newRow("tab and line break in names")
         << "control-characters.xls" << done
         << People{{"张\t三", "值班领导", "男"}, {"李\n四", "值班人员", "女"}};
@@ -237,10 +256,11 @@ void OfficeImportTest::workbookImportsAsItShows()
     QCOMPARE(file.rows(), kStored + appended);
     QCOMPARE(listed(window->findChild<QTableWidget*>("超级列表框1")), asListed(kStored + appended));
     QVERIFY(!window->外部数据库1.isConnected());
-    // The workbook is only read.
+    // The workbook is only read, and no lock file is left beside it.
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+    QCOMPARE(folderContents(dir.path()), QStringList{workbook});
 }
 
 OfficeImportTest::Outcome OfficeImportTest::importCopy(const QString& workbook, const QString& copyName)
@@ -262,6 +282,8 @@ OfficeImportTest::Outcome OfficeImportTest::importCopy(const QString& workbook, 
     // The file is only read, whatever it holds.
     if (bytes() != before)
         outcome.messages << QStringLiteral("the file changed");
+    if (folderContents(dir.path()) != QStringList{QFileInfo(path).fileName()})
+        outcome.messages << QStringLiteral("left beside it: ") + folderContents(dir.path()).join(' ');
     return outcome;
 }
 
@@ -435,7 +457,7 @@ void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
     const QString path = copyOfWorkbook(dir, "three-people.xls");
     QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 4);
-    StoppingDatabase database(*office_);
+    StoppingDatabase database(*office_, dir.path());
     ScriptedMessages messages;
     FileDialogHook::setResponder([path](const FileDialogRequest&) { return std::optional<QString>(path); });
     {
@@ -446,6 +468,8 @@ void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
             .onImportClicked();
 
         QVERIFY(database.stopped);
+        // The workbook is open in the office: still no lock file beside it.
+        QCOMPARE(database.folderWhileOpen, QStringList{"three-people.xls"});
         QVERIFY(!waits.shown.isEmpty());
         QCOMPARE(waits.texts().last(), "正在读取工作簿……");
     }

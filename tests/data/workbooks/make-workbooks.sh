@@ -123,6 +123,21 @@ workbook logical-formulas sheet1 xlsm <<'CSV'
 赵六,=1*1,=0*5
 CSV
 
+# Logical results that depend on other logical results, in one block of
+# formulas: each must read as the office shows it, TRUE or FALSE, and a
+# number taken from a number stays a number. Only as .xls.
+dir="$work/dependent-logical-formulas"
+mkdir -p "$dir"
+cat > "$dir/sheet1.csv" <<'CSV'
+姓名,职务,性别
+周一,=1<0,=NOT(B2)
+=1>0,"=AND(A3,TRUE())",=NOT(B3)
+吴二,=2<1,"=AND(B4,TRUE())"
+郑三,=0*5,=B5
+CSV
+convert "$dir" sheet1 xls 'MS Excel 97'
+mv "$dir/sheet1.xls" "$here/dependent-logical-formulas.xls"
+
 # A tab and a line break inside names.
 printf '姓名,职务,性别\n"张\t三",值班领导,男\n"李\n四",值班人员,女\n' | workbook control-characters sheet1
 
@@ -180,3 +195,43 @@ head -c 2048 "$here/three-people.xls" > "$here/truncated.xls"
 printf '姓名,职务,性别\n张三,值班领导,男\n' > "$here/text.xls"
 cp "$here/text.xls" "$here/text.xlsx"
 : > "$here/empty.xls"
+
+# An array formula and formulas that depend on another formula's logical
+# result, which CSV cannot express: written as flat OpenDocument by hand,
+# with the results (as plain numbers) that the office would save, and as
+# saved by the office itself, which it does not calculate again on load.
+cell() { printf '     <table:table-cell %s office:value-type="float" office:value="%s" calcext:value-type="float"><text:p>%s</text:p></table:table-cell>\n' "$1" "$2" "$2"; }
+name() { printf '     <table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>\n' "$1"; }
+{
+    cat <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:meta><meta:generator>LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2</meta:generator></office:meta>
+ <office:body>
+  <office:spreadsheet>
+   <table:table table:name="sheet1">
+    <table:table-row>
+XML
+    name 姓名; name 职务; name 性别
+    printf '    </table:table-row>\n    <table:table-row>\n'
+    name 周八
+    cell 'table:formula="of:=1&lt;0"' 0
+    cell 'table:formula="of:=NOT([.B2])"' 1
+    printf '    </table:table-row>\n    <table:table-row>\n'
+    name 吴九
+    cell 'table:formula="of:=[.C3]*1"' 1
+    cell 'table:formula="of:=2&gt;1"' 1
+    printf '    </table:table-row>\n    <table:table-row>\n'
+    name 郑十; name 值班人员; name 男
+    printf '    </table:table-row>\n    <table:table-row>\n'
+    name 孙七
+    cell 'table:formula="of:=1&gt;0" table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="1"' 1
+    cell 'table:formula="of:=1&gt;0"' 1
+    cat <<'XML'
+    </table:table-row>
+   </table:table>
+  </office:spreadsheet>
+ </office:body>
+</office:document>
+XML
+} > "$here/array-and-dependent-formulas.fods"
