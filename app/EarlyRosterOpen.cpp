@@ -1,17 +1,16 @@
 #include "app/EarlyRosterOpen.h"
 
-#include "app/KeyedRosterOpen.h"
-
-EarlyRosterOpen::EarlyRosterOpen(const QString& fileName, PasswordLookUp lookUp)
+EarlyRosterOpen::EarlyRosterOpen(const QString& fileName, std::unique_ptr<PasswordSource> password)
+    : password_(std::move(password))
 {
     std::promise<Result> promise;
     result_ = promise.get_future();
-    worker_ = std::thread([fileName, lookUp = std::move(lookUp), promise = std::move(promise)]() mutable {
+    worker_ = std::thread([fileName, source = password_.get(), promise = std::move(promise)]() mutable {
         Result result;
-        DatabasePassword::Lookup password = lookUp();
+        DatabasePassword::Lookup password = source->run();
         result.password = password.outcome;
         if (password.usable())
-            result.connection = openKeyedConnection(fileName, password.password);
+            result.connection = openKeyed(fileName, password.password);
         // From here the connection is the taker's alone.
         promise.set_value(std::move(result));
     });
@@ -19,17 +18,28 @@ EarlyRosterOpen::EarlyRosterOpen(const QString& fileName, PasswordLookUp lookUp)
 
 EarlyRosterOpen::~EarlyRosterOpen()
 {
+    if (!finished_)
+        password_->cancel();
     if (worker_.joinable())
         worker_.join();
 }
 
-bool EarlyRosterOpen::isReady() const
+RosterConnection EarlyRosterOpen::openKeyed(const QString& fileName, SecretText& password)
 {
-    return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    RosterConnection connection = RosterConnection::open(fileName, password.view());
+    password.wipe();
+    return connection;
 }
 
-EarlyRosterOpen::Result EarlyRosterOpen::take()
+bool EarlyRosterOpen::isUnderWay() const
 {
+    return result_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+EarlyRosterOpen::Result EarlyRosterOpen::finish()
+{
+    finished_ = true;
+    password_->waitForAnswer();
     Result result = result_.get();
     worker_.join();
     return result;

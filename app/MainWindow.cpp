@@ -1,19 +1,20 @@
 #include "app/MainWindow.h"
 
 #include "app/Clock.h"
-#include "app/DatabasePassword.h"
 #include "app/DateBox.h"
-#include "app/GuiFont.h"
-#include "app/LabelBuddy.h"
-#include "app/MessageBox.h"
-#include "app/StartupRosterOpen.h"
+#include "app/EarlyRosterOpen.h"
 #include "export/ScheduleExport.h"
+#include "import/RosterImport.h"
+#include "keyring/DatabasePassword.h"
 #include "roster/AddPersonDialog.h"
-#include "roster/RosterImport.h"
 #include "roster/RosterListView.h"
 #include "schedule/ScheduleGeneration.h"
 #include "schedule/SchedulePress.h"
 #include "schedule/StoredGenders.h"
+#include "ui/GuiFont.h"
+#include "ui/LabelBuddy.h"
+#include "ui/MessageBox.h"
+#include "ui/Placement.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -21,26 +22,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 
 namespace {
-
-template <typename T>
-T* placed(T* control, const char* name, int x, int y, int w, int h)
-{
-    control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* b = placed(new QPushButton(text, parent), name, x, y, w, h);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 // Shows the date in the user's long date format, or a shorter form of it
 // where that would not fit (see DateBox).
@@ -55,10 +39,9 @@ QDateTimeEdit* dateBox(QWidget* parent, const char* name, int x, int y)
 
 } // namespace
 
-MainWindow::MainWindow(const QString& rosterFile)
+MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
-    , rosterFile_(rosterFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(kMainWindowCaption);
@@ -76,10 +59,10 @@ void MainWindow::buildControls()
     分组框1 = placed(new QGroupBox(QStringLiteral("值班人员"), this), "分组框1", 4, 6, 228, 330);
     auto* rosterList = placed(new RosterListView(分组框1), "超级列表框1", 5, 18, 215, 280);
     超级列表框1 = rosterList;
-    按钮_添加 = button(分组框1, "按钮_添加", QStringLiteral("添加"), 8, 302, 40, 24);
-    按钮_删除 = button(分组框1, "按钮_删除", QStringLiteral("删除"), 61, 302, 40, 24);
-    按钮_清空 = button(分组框1, "按钮_清空", QStringLiteral("清空"), 114, 302, 40, 24);
-    按钮_导入 = button(分组框1, "按钮_导入", QStringLiteral("导入"), 168, 302, 40, 24);
+    按钮_添加 = plainButton(分组框1, "按钮_添加", QStringLiteral("添加"), 8, 302, 40, 24);
+    按钮_删除 = plainButton(分组框1, "按钮_删除", QStringLiteral("删除"), 61, 302, 40, 24);
+    按钮_清空 = plainButton(分组框1, "按钮_清空", QStringLiteral("清空"), 114, 302, 40, 24);
+    按钮_导入 = plainButton(分组框1, "按钮_导入", QStringLiteral("导入"), 168, 302, 40, 24);
 
     标签2 = placed(new QLabel(QStringLiteral("开始日期："), this), "标签2", 240, 6, 64, 24);
     日期框_开始 = dateBox(this, "日期框_开始", 305, 8);
@@ -93,8 +76,8 @@ void MainWindow::buildControls()
 
     选择框1 = placed(new QCheckBox(QStringLiteral("女性不上夜班"), this), "选择框1", 256, 307, 104, 24);
     选择框1->setChecked(true);
-    按钮_排班 = button(this, "按钮_排班", QStringLiteral("排班"), 376, 300, 80, 32);
-    按钮_导出 = button(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
+    按钮_排班 = plainButton(this, "按钮_排班", QStringLiteral("排班"), 376, 300, 80, 32);
+    按钮_导出 = plainButton(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
 
@@ -125,13 +108,7 @@ void MainWindow::describeForScreenReaders()
     高级表格1->setTabKeyNavigation(false);
 }
 
-bool MainWindow::onMainWindowCreated()
-{
-    StartupRosterOpen opening(rosterFile_);
-    return onMainWindowCreated(opening);
-}
-
-bool MainWindow::onMainWindowCreated(StartupRosterOpen& opening)
+bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
 {
     grid_->layOutColumns(kColumnWidths, kColumnTitles);
     grid_->alignCells(1, 0, grid_->rowCount() - 1, grid_->columnCount() - 1, kAlignCentre);
@@ -172,10 +149,7 @@ bool MainWindow::onMainWindowCreated(StartupRosterOpen& opening)
 
 void MainWindow::showCentred()
 {
-    // Centre the outer frame, as the window manager draws it, on the screen.
-    const QRect screen = this->screen()->geometry();
-    move(screen.x() + (screen.width() - kOuterSize.width()) / 2,
-         screen.y() + (screen.height() - kOuterSize.height()) / 2);
+    centreOnScreen(this, kOuterSize, screen());
     show();
 }
 

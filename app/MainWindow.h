@@ -1,12 +1,12 @@
 #pragma once
 
 #include "export/UnoCalcComponents.h"
-#include "roster/CommonDialog.h"
+#include "import/WorkbookDatabase.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterPanel.h"
 #include "roster/RosterStore.h"
-#include "roster/UnoWorkbookDatabase.h"
 #include "schedule/ScheduleGrid.h"
+#include "ui/CommonDialog.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class StartupRosterOpen;
+class EarlyRosterOpen;
 
 inline const QString kRosterFileName = QStringLiteral("值班人员.db");
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
@@ -44,18 +44,15 @@ public:
     static constexpr QSize kOuterSize{617, 370};
     static constexpr QSize kClientSize{611, 344};
 
-    // Builds the window hidden, with every control and component. The
-    // roster file name resolves in the current directory.
-    explicit MainWindow(const QString& rosterFile = kRosterFileName);
+    // Builds the window hidden, with every control and component.
+    MainWindow();
     ~MainWindow() override;
 
-    // Prepares grid, dates and roster before the window is first shown.
-    // False when the roster file could not be opened: the user has been
-    // told, and the program must end with exit code 0.
-    bool onMainWindowCreated();
-    // The same, taking the roster from an open begun before the window was
-    // built (on the file it names).
-    bool onMainWindowCreated(StartupRosterOpen& opening);
+    // Prepares grid, dates and roster before the window is first shown,
+    // taking the roster from an open begun before the window was built (on
+    // the file it names). False when the roster file could not be opened:
+    // the user has been told, and the program must end with exit code 0.
+    bool onMainWindowCreated(EarlyRosterOpen& opening);
 
     // Shows the window centred on its screen.
     void showCentred();
@@ -89,7 +86,7 @@ public:
     // Components of the import: the file-open dialog and the workbook
     // reader standing in for the external database.
     CommonDialog 通用对话框1{this};
-    UnoWorkbookDatabase 外部数据库1;
+    WorkbookDatabase 外部数据库1;
 
     // Components of the export: the spreadsheet program and its workbook.
     UnoCalcApplication Excel程序1;
@@ -110,7 +107,6 @@ private:
     void buildControls();
     void describeForScreenReaders();
 
-    QString rosterFile_;
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;
 };

@@ -1,8 +1,9 @@
 #include "app/ProgramStart.h"
 
+#include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
 #include "app/ProcessHardening.h"
-#include "app/StartupRosterOpen.h"
+#include "keyring/BackgroundPasswordLookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,15 +37,20 @@ void ProgramStart::prepareProcess()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
+std::unique_ptr<EarlyRosterOpen> ProgramStart::startRosterOpen(const QString& fileName)
+{
+    return std::make_unique<EarlyRosterOpen>(fileName, std::make_unique<BackgroundPasswordLookup>());
+}
+
 std::unique_ptr<MainWindow> ProgramStart::openMainWindow()
 {
     // The password look-up and the keyed open (SQLCipher's key derivation
     // is slow by design) run on a thread of their own, from here on, while
     // everything else is prepared and the window and its controls are built.
-    StartupRosterOpen opening(kRosterFileName);
+    const std::unique_ptr<EarlyRosterOpen> opening = startRosterOpen(kRosterFileName);
     prepareLooks();
-    auto window = std::make_unique<MainWindow>(kRosterFileName);
-    if (!window->onMainWindowCreated(opening))
+    auto window = std::make_unique<MainWindow>();
+    if (!window->onMainWindowCreated(*opening))
         return nullptr;
     window->showCentred();
     return window;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
+class EarlyRosterOpen;
 class MainWindow;
 
 // The start of the program, step by step: the process stops writing core
@@ -12,6 +15,10 @@ class MainWindow;
 namespace ProgramStart {
 
 void prepareProcess();
+
+// The roster file starts opening on a thread of its own, with the password
+// from the desktop's secret store.
+std::unique_ptr<EarlyRosterOpen> startRosterOpen(const QString& fileName);
 
 // The prepared, shown main window; nullptr when the roster file could not
 // be opened (the user has been told, and the program ends with code 0).

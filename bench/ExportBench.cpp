@@ -11,7 +11,7 @@
 //   export-bench [WARM_ROUNDS]
 
 #include "app/MainWindow.h"
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "bench/Median.h"
 #include "export/ScheduleExport.h"
 #include "office/CalcDocument.h"

@@ -14,15 +14,17 @@
 //
 //   import-bench [ROWS] [WARM_ROUNDS] [formulas]
 
-#include "app/DatabasePassword.h"
+#include "keyring/DatabasePassword.h"
+#include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
-#include "app/MessageBox.h"
+#include "app/ProgramStart.h"
+#include "ui/MessageBox.h"
 #include "office/OfficeModule.h"
-#include "roster/CommonDialog.h"
-#include "roster/ConnectionText.h"
+#include "ui/CommonDialog.h"
+#include "import/ConnectionText.h"
 #include "roster/NewRosterFile.h"
-#include "roster/RosterImport.h"
-#include "roster/UnoWorkbookDatabase.h"
+#include "import/RosterImport.h"
+#include "import/WorkbookDatabase.h"
 #include "bench/Median.h"
 
 #include <QApplication>
@@ -103,8 +105,8 @@ Press pressImport(const QString& rosterPath, const QString& workbook)
     Press press;
     if (!makeRosterFile(rosterPath))
         return press;
-    MainWindow window(rosterPath);
-    if (!window.onMainWindowCreated())
+    MainWindow window;
+    if (!window.onMainWindowCreated(*ProgramStart::startRosterOpen(rosterPath)))
         return press;
     FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(workbook); });
     MessageBoxHook::setResponder([&](const ShownMessage& m) {
@@ -135,7 +137,7 @@ bool report(const char* what, const Press& press, int rows)
 // Only the reading: the workbook loaded, its sheet read and closed again.
 double readMs(const QString& workbook, int rows)
 {
-    UnoWorkbookDatabase database;
+    WorkbookDatabase database;
     QElapsedTimer timer;
     timer.start();
     if (!database.odbcConnect(connectionText(workbook)))

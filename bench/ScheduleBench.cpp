@@ -10,8 +10,8 @@
 //
 //   schedule-bench [PRESSES]      median of PRESSES presses (default 15)
 
-#include "app/DatabasePassword.h"
-#include "app/MessageBox.h"
+#include "keyring/DatabasePassword.h"
+#include "ui/MessageBox.h"
 #include "roster/NewRosterFile.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"

@@ -12,7 +12,8 @@
 //
 //   startup-bench [ROUNDS]
 
-#include "app/DatabasePassword.h"
+#include "keyring/DatabasePassword.h"
+#include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
 #include "roster/NewRosterFile.h"
@@ -84,8 +85,8 @@ int runProgramInTurn(int argc, char* argv[])
     ProgramStart::prepareProcess();
     QuitOnFirstPaint quit;
     app.installEventFilter(&quit);
-    auto window = std::make_unique<MainWindow>(kRosterFileName);
-    if (!window->onMainWindowCreated())
+    auto window = std::make_unique<MainWindow>();
+    if (!window->onMainWindowCreated(*ProgramStart::startRosterOpen(kRosterFileName)))
         return 1;
     window->showCentred();
     return QApplication::exec();

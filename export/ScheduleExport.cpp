@@ -1,6 +1,6 @@
 #include "export/ScheduleExport.h"
 
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "schedule/ScheduleGrid.h"
 
 namespace {

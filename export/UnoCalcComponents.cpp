@@ -57,7 +57,6 @@ bool UnoCalcWorkbook::addWorkbook(SpreadsheetApplication& application)
     document_.reset();
     sheet_ = -1;
     start_.clear();
-    end_.clear();
     top_ = left_ = bottom_ = right_ = -1;
     failed_ = false;
 
@@ -86,9 +85,8 @@ void UnoCalcWorkbook::setRangeStart(const QString& address)
 
 void UnoCalcWorkbook::setRangeEnd(const QString& address)
 {
-    end_ = address;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (sheet_ < 0 || !parseAddress(start_, &top, &left) || !parseAddress(end_, &bottom, &right))
+    if (sheet_ < 0 || !parseAddress(start_, &top, &left) || !parseAddress(address, &bottom, &right))
         return;
     top_ = std::min(top, bottom);
     bottom_ = std::max(top, bottom);

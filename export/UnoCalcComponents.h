@@ -47,7 +47,6 @@ private:
     std::shared_ptr<CalcDocument> document_;
     int sheet_ = -1; // from 0; -1 for none
     QString start_;
-    QString end_;
     // The current range's cells: first row and column, last row and column,
     // from 0; empty when there is none.
     int top_ = -1, left_ = -1, bottom_ = -1, right_ = -1;

@@ -21,12 +21,6 @@ std::optional<OfficeCall::Limits>& limitsForTests()
     return l;
 }
 
-OfficeWaitHook::Responder& responder()
-{
-    static OfficeWaitHook::Responder r;
-    return r;
-}
-
 // What the waiting side and the request's thread share.
 struct Shared {
     std::mutex mutex;
@@ -169,8 +163,8 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
         window->show();
         // The window can be pressed now: the cursor says so.
         QApplication::changeOverrideCursor(Qt::BusyCursor);
-        if (responder())
-            responder()(*window);
+        if (const OfficeWaitHook::Responder& responder = OfficeWaitHook::responder())
+            responder(*window);
     });
     showWindow.start(l.showWindowAfter);
 
@@ -199,41 +193,4 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
             api->dropConnection();
     }
     return finished;
-}
-
-void OfficeCall::endStartedOfficeWithTheProgram(const DutyOfficeApi* api)
-{
-    if (!api || !QCoreApplication::instance())
-        return;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [api] {
-        // No window is left to show a wait in: a bounded wait without one.
-        struct Ending {
-            std::mutex mutex;
-            std::condition_variable done;
-            bool ended = false;
-        };
-        auto ending = std::make_shared<Ending>();
-        try {
-            std::thread([api, ending] {
-                api->endStartedOffice(0);
-                std::lock_guard lock(ending->mutex);
-                ending->ended = true;
-                ending->done.notify_all();
-            }).detach();
-        } catch (...) {
-            return;
-        }
-        std::unique_lock lock(ending->mutex);
-        ending->done.wait_for(lock, std::chrono::seconds(15), [&] { return ending->ended; });
-    });
-}
-
-void OfficeWaitHook::setResponder(Responder r)
-{
-    responder() = std::move(r);
-}
-
-void OfficeWaitHook::clear()
-{
-    responder() = nullptr;
 }

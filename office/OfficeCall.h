@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TestHook.h"
+
 #include <QString>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <optional>
 
 class QDialog;
-struct DutyOfficeApi;
 
 // Every request to the office goes through here. It runs on a thread of its
 // own while the user-interface thread waits: the wait cursor shows at once,
@@ -77,17 +78,9 @@ std::optional<Result> request(Wait wait, std::function<Result()> work,
     return std::move(*result);
 }
 
-// Arranges that an office the module started, and that holds no document
-// when the program ends, ends with it. Called once the module is loaded.
-void endStartedOfficeWithTheProgram(const DutyOfficeApi* api);
-
 } // namespace OfficeCall
 
 // Lets tests see and work the wait window: while a responder is set, it is
 // called with each wait window right after the window shows (the window is
 // real; the responder may press its "取消").
-namespace OfficeWaitHook {
-using Responder = std::function<void(QDialog& window)>;
-void setResponder(Responder responder);
-void clear();
-} // namespace OfficeWaitHook
+using OfficeWaitHook = TestHook<struct OfficeWaitTag, std::function<void(QDialog& window)>>;

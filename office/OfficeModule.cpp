@@ -1,9 +1,12 @@
 #include "office/OfficeModule.h"
 
-#include "office/OfficeCall.h"
-
 #include <QCoreApplication>
 #include <QLibrary>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -18,6 +21,35 @@ Module& module()
 {
     static Module m;
     return m;
+}
+
+// An office the module started, and that holds no document when the program
+// ends, ends with it.
+void endStartedOfficeWithTheProgram(const DutyOfficeApi* api)
+{
+    if (!api || !QCoreApplication::instance())
+        return;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [api] {
+        // No window is left to show a wait in: a bounded wait without one.
+        struct Ending {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool ended = false;
+        };
+        auto ending = std::make_shared<Ending>();
+        try {
+            std::thread([api, ending] {
+                api->endStartedOffice(0);
+                std::lock_guard lock(ending->mutex);
+                ending->ended = true;
+                ending->done.notify_all();
+            }).detach();
+        } catch (...) {
+            return;
+        }
+        std::unique_lock lock(ending->mutex);
+        ending->done.wait_for(lock, std::chrono::seconds(15), [&] { return ending->ended; });
+    });
 }
 
 } // namespace
@@ -47,7 +79,7 @@ const DutyOfficeApi* OfficeModule::api()
         return nullptr;
     }
     m.api = api;
-    OfficeCall::endStartedOfficeWithTheProgram(api);
+    endStartedOfficeWithTheProgram(api);
     return api;
 }
 

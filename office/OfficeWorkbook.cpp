@@ -7,35 +7,34 @@ using OfficeCall::Wait;
 
 namespace {
 
-OfficeWorkbook::Cell::Kind kindOf(int kind)
+SheetValue::Kind kindOf(int kind)
 {
-    using Cell = OfficeWorkbook::Cell;
     switch (kind) {
     case kDutyCellText:
-        return Cell::Text;
+        return SheetValue::Text;
     case kDutyCellNumber:
-        return Cell::Number;
+        return SheetValue::Number;
     case kDutyCellLogical:
-        return Cell::Logical;
+        return SheetValue::Logical;
     case kDutyCellDate:
-        return Cell::Date;
+        return SheetValue::Date;
     case kDutyCellTime:
-        return Cell::Time;
+        return SheetValue::Time;
     case kDutyCellDateTime:
-        return Cell::DateTime;
+        return SheetValue::DateTime;
     case kDutyCellError:
-        return Cell::Error;
+        return SheetValue::Error;
     default:
-        return Cell::Empty;
+        return SheetValue::Empty;
     }
 }
 
 void receiveCell(void* context, int row, int column, int kind, double number, const char16_t* text, int length)
 {
     auto* sheet = static_cast<OfficeWorkbook::Sheet*>(context);
-    OfficeWorkbook::Cell cell{row, column, kindOf(kind), number, QString()};
+    OfficeWorkbook::Cell cell{row, column, SheetValue{kindOf(kind), QString(), number}};
     if (text && length > 0)
-        cell.text = QString::fromUtf16(text, length);
+        cell.value.text = QString::fromUtf16(text, length);
     sheet->cells.append(std::move(cell));
 }
 

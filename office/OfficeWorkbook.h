@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/SheetValue.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,16 +18,12 @@ class OfficeWorkbook {
 public:
     enum class Opening { Opened, NoOffice, NotAWorkbook, GivenUp };
 
-    // One cell that is not empty, row and column from 0. Number: the value;
-    // Logical: 0 or 1; Date, Time, DateTime: days since 1899-12-30. Text:
-    // the cell's exact characters; Error: as the cell shows it.
+    // One cell that is not empty, row and column from 0. A text is the
+    // cell's exact characters; a logical value 0 or 1.
     struct Cell {
-        enum Kind { Empty, Text, Number, Logical, Date, Time, DateTime, Error };
         int row = 0;
         int column = 0;
-        Kind kind = Empty;
-        double number = 0;
-        QString text;
+        SheetValue value;
     };
     struct Sheet {
         int rows = 0;

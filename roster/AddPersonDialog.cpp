@@ -1,29 +1,21 @@
 #include "roster/AddPersonDialog.h"
 
-#include "app/GuiFont.h"
-#include "app/LabelBuddy.h"
 #include "roster/RosterTable.h"
+#include "ui/GuiFont.h"
+#include "ui/LabelBuddy.h"
+#include "ui/Placement.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <limits>
 
 namespace {
 
 const QString kCaption = QStringLiteral("添加");
-
-template <typename T>
-T* placed(T* control, const char* name, int x, int y, int w, int h)
-{
-    control->setObjectName(QString::fromUtf8(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 QComboBox* dropDownList(QWidget* parent, const char* name, const QStringList& items, int selected, int x, int y,
                         int w, int h)
@@ -37,26 +29,12 @@ QComboBox* dropDownList(QWidget* parent, const char* name, const QStringList& it
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y)
 {
-    auto* b = placed(new QPushButton(text, parent), name, x, y, 80, 32);
-    // A dialog would make its buttons default ones; Enter presses none here.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    QPushButton* b = plainButton(parent, name, text, x, y, 80, 32);
     b->setFont(defaultGuiFont());
     return b;
 }
 
 } // namespace
-
-QFont addPersonDialogFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Droid Sans Fallback")});
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(14);
-    return font;
-}
 
 AddPersonDialog::AddPersonDialog(RecordSet& mainSet, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -67,7 +45,7 @@ AddPersonDialog::AddPersonDialog(RecordSet& mainSet, QWidget* owner)
     setWindowTitle(kCaption);
     setFixedSize(kClientSize);
     setSizeGripEnabled(false);
-    setFont(addPersonDialogFont());
+    setFont(largeGuiFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     buildControls();
@@ -108,9 +86,7 @@ void AddPersonDialog::handle(void (AddPersonEntry::*handler)())
 
 void AddPersonDialog::centreOnScreen()
 {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - kOuterSize.width()) / 2, area.y() + (area.height() - kOuterSize.height()) / 2);
+    ::centreOnScreen(this, kOuterSize, parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen());
 }
 
 QString AddPersonDialog::nameText() const

@@ -58,10 +58,6 @@ private:
     bool closeRequested_ = false;
 };
 
-// The 宋体 of a Chinese desktop at 14 pixels, with the CJK fonts of a Linux
-// desktop standing in where it is missing.
-QFont addPersonDialogFont();
-
 // What one opening of the dialog left behind.
 struct AddPersonOutcome {
     // The dialog's own result: the outcome of its latest save.

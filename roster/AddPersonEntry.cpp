@@ -1,6 +1,6 @@
 #include "roster/AddPersonEntry.h"
 
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "roster/AppendPerson.h"
 #include "roster/RosterTable.h"
 

@@ -5,6 +5,12 @@
 
 #include <sqlite3.h>
 
+void RosterStore::bindRecordSets(std::initializer_list<RecordSet*> sets)
+{
+    for (RecordSet* set : sets)
+        set->bind(this);
+}
+
 bool RecordSet::openTable(const QString& table)
 {
     closeSet();

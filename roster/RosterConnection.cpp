@@ -1,7 +1,6 @@
 #include "roster/RosterConnection.h"
 
-#include "roster/RosterStore.h"
-#include "roster/WipeMemory.h"
+#include "keyring/WipeMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +26,7 @@ int waitForLock(void*, int attempt)
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
         waitingSince = now;
-    if (now - waitingSince >= std::chrono::milliseconds(RosterStore::kLockWaitMs))
+    if (now - waitingSince >= std::chrono::milliseconds(RosterConnection::kLockWaitMs))
         return 0;
     std::this_thread::sleep_for(kLockRetryInterval);
     return 1;

@@ -10,6 +10,10 @@ struct sqlite3;
 // be used by two at once, and whoever holds this object is its one user.
 class RosterConnection {
 public:
+    // How long any access waits for another program's lock on the file
+    // (another copy of this program, the sqlcipher client) before it fails.
+    static constexpr int kLockWaitMs = 3000;
+
     RosterConnection() = default;
     ~RosterConnection();
     RosterConnection(RosterConnection&& other) noexcept;
@@ -20,7 +24,7 @@ public:
     // Opens an existing file (never creates one) keyed with the password;
     // an empty password opens a plain, unencrypted file. Open only when the
     // file can really be read with that key. Keeps no copy of the password.
-    // The connection waits up to RosterStore::kLockWaitMs for a lock held
+    // The connection waits up to kLockWaitMs for a lock held
     // elsewhere, from its first read on.
     static RosterConnection open(const QString& fileName, const QString& password);
 

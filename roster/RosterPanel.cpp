@@ -1,6 +1,6 @@
 #include "roster/RosterPanel.h"
 
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 

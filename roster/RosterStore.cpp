@@ -1,6 +1,6 @@
 #include "roster/RosterStore.h"
 
-#include "roster/RecordSet.h"
+#include "roster/SqlValue.h"
 
 #include <sqlite3.h>
 
@@ -42,12 +42,6 @@ bool RosterStore::openInMemory()
     }
     db_ = db;
     return true;
-}
-
-void RosterStore::bindRecordSets(std::initializer_list<RecordSet*> sets)
-{
-    for (RecordSet* set : sets)
-        set->bind(this);
 }
 
 sqlite3_stmt* RosterStore::prepared(const QString& sql)

@@ -17,9 +17,8 @@ class RecordSet;
 // No operation shows a message; every failure is a false result.
 class RosterStore {
 public:
-    // How long any access waits for another program's lock on the file
-    // (another copy of this program, the sqlcipher client) before it fails.
-    static constexpr int kLockWaitMs = 3000;
+    // How long any access waits for another program's lock on the file.
+    static constexpr int kLockWaitMs = RosterConnection::kLockWaitMs;
 
     RosterStore() = default;
     ~RosterStore();
@@ -41,7 +40,8 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     void close();
 
-    // Binds the record sets to this connection, in the order given.
+    // Binds the record sets to this connection, in the order given. A set's
+    // binding is the set's own business: defined in RecordSet.cpp.
     void bindRecordSets(std::initializer_list<RecordSet*> sets);
 
     // Runs one command; the optional value is bound to its one parameter.

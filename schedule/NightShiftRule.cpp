@@ -1,6 +1,6 @@
 #include "schedule/NightShiftRule.h"
 
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "roster/RosterTable.h"
 #include "schedule/GenderLookup.h"
 #include "schedule/ScheduleGrid.h"

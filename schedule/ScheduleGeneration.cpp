@@ -55,11 +55,3 @@ void fillSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDat
     leaders.closeSet();
     staff.closeSet();
 }
-
-bool generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end)
-{
-    if (!openTurns(leaders, staff))
-        return false;
-    fillSchedule(grid, leaders, staff, start, end);
-    return true;
-}

@@ -36,7 +36,3 @@ int rowCountAfterGeneration(const ScheduleGrid& grid, QDate start, QDate end);
 // empty cells. An end before the start leaves the heading row only (the day
 // before) or the grid as it was (further back).
 void fillSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end);
-
-// openTurns, then fillSchedule. False, with the grid untouched, when the
-// roster cannot be read; the two sets are open only while this runs.
-bool generateSchedule(ScheduleGrid& grid, RecordSet& leaders, RecordSet& staff, QDate start, QDate end);

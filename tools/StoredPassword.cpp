@@ -1,7 +1,7 @@
 #include "tools/StoredPassword.h"
 
-#include "app/DatabasePassword.h"
-#include "app/SecretServiceProtocol.h"
+#include "keyring/DatabasePassword.h"
+#include "keyring/SecretServiceProtocol.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

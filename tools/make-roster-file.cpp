@@ -7,7 +7,7 @@
 //                                     keyed with the first line of stdin
 //                                     (an empty line gives a plain file)
 
-#include "app/DatabasePassword.h"
+#include "keyring/DatabasePassword.h"
 #include "roster/NewRosterFile.h"
 
 #include <QFileInfo>

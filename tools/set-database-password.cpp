@@ -6,8 +6,8 @@
 // This changes only what the program uses to open the file; the file's own
 // key is changed with the sqlcipher client (see the README).
 
-#include "app/DatabasePassword.h"
-#include "roster/WipeMemory.h"
+#include "keyring/DatabasePassword.h"
+#include "keyring/WipeMemory.h"
 #include "tools/StoredPassword.h"
 
 #include <QCoreApplication>

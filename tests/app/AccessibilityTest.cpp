@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
-#include "roster/CommonDialog.h"
+#include "ui/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/DateBox.h"
 #include "app/DateBoxFormat.h"
-#include "app/GuiFont.h"
+#include "ui/GuiFont.h"
 #include "app/MainWindow.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"

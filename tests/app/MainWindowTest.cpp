@@ -2,7 +2,7 @@
 // roster list with its delete and clear buttons, and the end.
 
 #include "app/Clock.h"
-#include "app/DatabasePassword.h"
+#include "keyring/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
@@ -296,8 +296,8 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
         f.write(QByteArray(4096, 'x'));
     }
     ScriptedMessages messages;
-    MainWindow w(file.path());
-    QVERIFY(!w.onMainWindowCreated());
+    MainWindow w;
+    QVERIFY(!prepareMainWindow(w, file.path()));
     QCOMPARE(messages.shown, QList<ShownMessage>({{QStringLiteral("载入人员表失败！"), kButtonsOk, QStringLiteral("信息：")}}));
     QVERIFY(!w.isVisible());
     // The grid and the end date were prepared before the file was tried.
@@ -329,8 +329,8 @@ void MainWindowTest::damagedPageEndsWithTheMessageOnlyOrListsEveryone()
         file.damagePage(page);
         const QByteArray damaged = file.bytes();
         ScriptedMessages messages;
-        MainWindow w(file.path());
-        if (w.onMainWindowCreated()) {
+        MainWindow w;
+        if (prepareMainWindow(w, file.path())) {
             QVERIFY(messages.shown.isEmpty());
             QCOMPARE(column(w.超级列表框1, 0), everyone);
         } else {

@@ -2,8 +2,9 @@
 // files, that it writes no core dump, and which password it opens the
 // roster with.
 
-#include "app/DatabasePassword.h"
 #include "app/ProgramStart.h"
+#include "keyring/DatabasePassword.h"
+#include "tests/support/ReadPassword.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ private slots:
     void defaultPasswordWithoutASessionBus()
     {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/duty-roster-test-bus");
-        const DatabasePassword::Lookup lookup = DatabasePassword::read();
+        const DatabasePassword::Lookup lookup = readPassword();
         QCOMPARE(lookup.outcome, DatabasePassword::Outcome::Default);
         QCOMPARE(lookup.password.view(), QStringLiteral("kqt7.3"));
     }
@@ -47,7 +48,7 @@ private slots:
     void injectedPasswordWins()
     {
         DatabasePassword::setForTests(QStringLiteral("another"));
-        QCOMPARE(DatabasePassword::read().password.view(), QStringLiteral("another"));
+        QCOMPARE(readPassword().password.view(), QStringLiteral("another"));
         DatabasePassword::setForTests(std::nullopt);
     }
 };

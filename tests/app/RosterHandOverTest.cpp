@@ -13,7 +13,7 @@
 #endif
 
 #include "app/EarlyRosterOpen.h"
-#include "app/SecretText.h"
+#include "keyring/SecretText.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
@@ -24,7 +24,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -68,6 +70,28 @@ bool makeRoster(const QString& path, const QString& password, int people)
 
 using DatabasePassword::Outcome;
 
+// The look-up as a plain function on the worker; nothing to wait for or to
+// stop on the taker's side.
+class FunctionPassword : public PasswordSource {
+public:
+    explicit FunctionPassword(std::function<DatabasePassword::Lookup()> lookUp)
+        : lookUp_(std::move(lookUp))
+    {
+    }
+    DatabasePassword::Lookup run() override { return lookUp_(); }
+    void waitForAnswer() override {}
+    void cancel() override {}
+    bool isPrompting() const override { return false; }
+
+private:
+    std::function<DatabasePassword::Lookup()> lookUp_;
+};
+
+std::unique_ptr<PasswordSource> lookUp(std::function<DatabasePassword::Lookup()> function)
+{
+    return std::make_unique<FunctionPassword>(std::move(function));
+}
+
 struct Files {
     QString keyed;
     QString plain;
@@ -95,10 +119,10 @@ void handsOverWhatTheWorkerOpened(const Files& files, const HandOverCase& c)
     EarlyRosterOpen::Result result;
     {
         const Outcome outcome = c.outcome;
-        EarlyRosterOpen opening(path, [&given, outcome] {
+        EarlyRosterOpen opening(path, lookUp([&given, outcome] {
             return DatabasePassword::Lookup{outcome, std::move(given)};
-        });
-        result = opening.take();
+        }));
+        result = opening.finish();
     }
     CHECK_EQ(int(result.password), int(c.outcome));
     CHECK_EQ(result.connection.isOpen(), c.opens);
@@ -122,24 +146,24 @@ void handsOverWhatTheWorkerOpened(const Files& files, const HandOverCase& c)
 }
 
 // The look-up may take long (the keyring's prompt); meanwhile the taker
-// works on, then waits in take(). Here the look-up answers only once the
+// works on, then waits in finish(). Here the look-up answers only once the
 // taker has done its own work and says so.
 void lookUpThatWaitsForTheTaker(const Files& files)
 {
     std::promise<void> takerReady;
     std::shared_future<void> ready = takerReady.get_future().share();
     int takersWork = 0;
-    EarlyRosterOpen opening(files.keyed, [ready] {
+    EarlyRosterOpen opening(files.keyed, lookUp([ready] {
         ready.wait();
         return DatabasePassword::Lookup{Outcome::Stored, SecretText::copyOf(kKey)};
-    });
+    }));
     for (int i = 0; i < 1000; ++i)
         takersWork += i;
-    CHECK(!opening.isReady());
+    CHECK(opening.isUnderWay());
     takerReady.set_value();
-    while (!opening.isReady())
+    while (opening.isUnderWay())
         std::this_thread::yield();
-    EarlyRosterOpen::Result result = opening.take();
+    EarlyRosterOpen::Result result = opening.finish();
     CHECK(result.connection.isOpen());
     CHECK_EQ(takersWork, 499500);
 }
@@ -150,7 +174,7 @@ void lookUpThatWaitsForTheTaker(const Files& files)
 void resultNotTakenIsDroppedCleanly(const Files& files)
 {
     for (int i = 0; i < 3; ++i) {
-        EarlyRosterOpen opening(files.plain, [] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; });
+        EarlyRosterOpen opening(files.plain, lookUp([] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; }));
     }
 }
 
@@ -159,9 +183,9 @@ void resultNotTakenIsDroppedCleanly(const Files& files)
 void manyHandOversInARow(const Files& files)
 {
     for (int i = 0; i < 100; ++i) {
-        EarlyRosterOpen opening(files.plain, [] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; });
+        EarlyRosterOpen opening(files.plain, lookUp([] { return DatabasePassword::Lookup{Outcome::Stored, SecretText()}; }));
         RosterStore store;
-        CHECK(store.adopt(opening.take().connection));
+        CHECK(store.adopt(opening.finish().connection));
         CHECK(store.execute(QStringLiteral("SELECT count(*) FROM 值班人员")));
     }
 }

@@ -2,11 +2,12 @@
 // and an office program that cannot start. Each gives the failure message
 // alone. Runs in a process of its own, before any office was reached.
 
-#include "app/DatabasePassword.h"
+#include "keyring/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
 #include "office/OfficeModule.h"
 #include "tests/support/TestOffice.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPushButton>
@@ -44,8 +45,8 @@ void NoOfficeExportTest::cleanup()
 void NoOfficeExportTest::clickExportAndExpectTheFailure()
 {
     RosterFile file;
-    MainWindow window(file.path());
-    QVERIFY(window.onMainWindowCreated());
+    MainWindow window;
+    QVERIFY(prepareMainWindow(window, file.path()));
     ScriptedMessages messages;
 
     QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);

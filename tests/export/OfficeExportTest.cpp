@@ -9,7 +9,7 @@
 #include "export/ScheduleExport.h"
 #include "office/CalcDocument.h"
 #include "office/uno/OfficeAbi.h"
-#include "roster/CommonDialog.h"
+#include "ui/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"

@@ -3,11 +3,12 @@
 // the failures.
 
 #include "app/Clock.h"
-#include "app/DatabasePassword.h"
+#include "keyring/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
 #include "schedule/ScheduleGrid.h"
 #include "tests/export/RecordingSpreadsheet.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -172,8 +173,8 @@ void ScheduleExportTest::startUpGridGivesTheWeekWithEmptyNames()
     DatabasePassword::setForTests(kTestPassword);
     Clock::setNowForTests(QDateTime(QDate(2016, 2, 26), QTime(9, 0)));
     RosterFile file;
-    MainWindow window(file.path());
-    QVERIFY(window.onMainWindowCreated());
+    MainWindow window;
+    QVERIFY(prepareMainWindow(window, file.path()));
     DatabasePassword::setForTests(std::nullopt);
     Clock::setNowForTests(QDateTime());
 

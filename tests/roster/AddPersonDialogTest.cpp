@@ -1,7 +1,7 @@
 // The "添加" dialog, driven as a user drives it: its look, every way through
 // its state table, and how the main window opens it and shows the result.
 
-#include "app/GuiFont.h"
+#include "ui/GuiFont.h"
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RecordSet.h"
@@ -230,9 +230,8 @@ void AddPersonDialogTest::fontsAreTheDialogFontAndTheGuiFont()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     AddPersonDialog dialog(roster.mainSet, nullptr);
-    const QStringList families = dialog.font().families();
-    QCOMPARE(families.mid(0, 2), QStringList({"SimSun", "宋体"}));
-    QVERIFY(families.size() > 2);
+    // The families of the GUI font, 宋体 first where it is installed.
+    QCOMPARE(dialog.font().families(), defaultGuiFont().families());
     for (const char* name : {"标签1", "编辑框_姓名", "组合框_职务", "组合框_性别"}) {
         const QFont font = dialog.findChild<QWidget*>(QString::fromUtf8(name))->font();
         QCOMPARE(font.pixelSize(), 14);

@@ -6,8 +6,8 @@
 
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
-#include "roster/RosterImport.h"
-#include "tests/roster/FakeWorkbookDatabase.h"
+#include "import/RosterImport.h"
+#include "tests/import/FakeWorkbookDatabase.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -155,8 +155,8 @@ void SharedRosterFileTest::actionsWaitForALockHeldElsewhere()
     acting.start();
     bool opened = true;
     if (action == QLatin1String("start-up")) {
-        w = std::make_unique<MainWindow>(file.path());
-        opened = w->onMainWindowCreated();
+        w = std::make_unique<MainWindow>();
+        opened = prepareMainWindow(*w, file.path());
     } else if (action == QLatin1String("add")) {
         addThroughTheDialog(*w);
     } else if (action == QLatin1String("delete")) {
@@ -223,8 +223,8 @@ void SharedRosterFileTest::twoProgramsAddingAtOnceStoreEveryone()
                            [](QProcess* p) { return p->state() != QProcess::NotRunning; });
     };
     do {
-        MainWindow w(file.path());
-        QVERIFY2(w.onMainWindowCreated(), "a start during the writes failed");
+        MainWindow w;
+        QVERIFY2(prepareMainWindow(w, file.path()), "a start during the writes failed");
         // Each program's people appear in the order it added them, and
         // only whole rows appear.
         for (const QString& prefix : prefixes) {

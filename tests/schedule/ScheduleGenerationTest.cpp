@@ -4,6 +4,7 @@
 // roster that cannot be read.
 
 #include "schedule/ScheduleGeneration.h"
+#include "schedule/SchedulePress.h"
 #include "tests/schedule/ScheduleFixture.h"
 
 #include <QtTest>
@@ -107,7 +108,7 @@ void ScheduleGenerationTest::fillsOneRowPerDay()
     QVERIFY(roster.open(file));
     LaidOutGrid g;
 
-    QVERIFY(generateSchedule(g.grid, roster.mainSet, roster.staffSet, start, end));
+    QVERIFY(drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, start, end));
 
     QCOMPARE(g.grid.rowCount(), int(dates.size()) + 1);
     QCOMPARE(g.grid.cellText(0, 0), QStringLiteral("日期"));
@@ -151,7 +152,7 @@ void ScheduleGenerationTest::rotationRepeatsByPost()
     QVERIFY(roster.open(file));
     LaidOutGrid g;
 
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 1).addDays(days - 1));
+    drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 1, 1), QDate(2016, 1, 1).addDays(days - 1));
 
     Days expected;
     for (int d = 1; d <= days; ++d)
@@ -166,11 +167,11 @@ void ScheduleGenerationTest::endTenDaysBeforeStartKeepsTheGrid()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     LaidOutGrid g;
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 3));
+    drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 1, 1), QDate(2016, 1, 3));
     g.grid.setCellText(2, 3, QStringLiteral("edited by hand"));
     const QList<QStringList> before = gridTexts(g.grid);
 
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 3, 11), QDate(2016, 3, 1));
+    drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 3, 11), QDate(2016, 3, 1));
 
     QCOMPARE(gridTexts(g.grid), before);
 }
@@ -181,13 +182,13 @@ void ScheduleGenerationTest::everyPressStartsWithTheFirstPeople()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     LaidOutGrid g;
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 5));
+    drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 1, 1), QDate(2016, 1, 5));
     const QList<QStringList> first = gridTexts(g.grid);
 
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 5));
+    drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 1, 1), QDate(2016, 1, 5));
     QCOMPARE(gridTexts(g.grid), first);
 
-    generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 2, 1), QDate(2016, 2, 2));
+    drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 2, 1), QDate(2016, 2, 2));
     QCOMPARE(namesOf(g.grid), (Days{{"A", "P", "Q"}, {"B", "R", "P"}}));
 }
 
@@ -215,7 +216,7 @@ void ScheduleGenerationTest::unreadableRosterLeavesTheGrid()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     LaidOutGrid g;
-    QVERIFY(generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 1, 1), QDate(2016, 1, 3)));
+    QVERIFY(drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 1, 1), QDate(2016, 1, 3)));
     g.grid.setCellText(2, 3, QStringLiteral("edited by hand"));
     const QList<QStringList> before = gridTexts(g.grid);
     if (!elsewhere.isEmpty())
@@ -226,7 +227,7 @@ void ScheduleGenerationTest::unreadableRosterLeavesTheGrid()
     ScriptedMessages messages;
     StatementCounter staffQueries(roster.store.handle(), QStringLiteral("职务='值班人员'"));
 
-    QVERIFY(!generateSchedule(g.grid, roster.mainSet, roster.staffSet, QDate(2016, 2, 1), QDate(2016, 2, 10)));
+    QVERIFY(!drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 2, 1), QDate(2016, 2, 10)));
 
     QCOMPARE(gridTexts(g.grid), before);
     QCOMPARE(staffQueries.count(), 0);

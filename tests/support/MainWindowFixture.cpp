@@ -1,7 +1,9 @@
 #include "tests/support/MainWindowFixture.h"
 
 #include "app/Clock.h"
-#include "app/DatabasePassword.h"
+#include "app/EarlyRosterOpen.h"
+#include "app/ProgramStart.h"
+#include "keyring/DatabasePassword.h"
 
 #include <QtTest>
 
@@ -17,10 +19,16 @@ void resetTestSeams()
     Clock::setNowForTests(QDateTime());
 }
 
+bool prepareMainWindow(MainWindow& window, const QString& rosterFile)
+{
+    const std::unique_ptr<EarlyRosterOpen> opening = ProgramStart::startRosterOpen(rosterFile);
+    return window.onMainWindowCreated(*opening);
+}
+
 std::unique_ptr<MainWindow> startMainWindow(const RosterFile& file)
 {
-    auto w = std::make_unique<MainWindow>(file.path());
-    if (!w->onMainWindowCreated())
+    auto w = std::make_unique<MainWindow>();
+    if (!prepareMainWindow(*w, file.path()))
         return nullptr;
     w->showCentred();
     if (!QTest::qWaitForWindowExposed(w.get()))

@@ -16,6 +16,10 @@ inline const QDateTime kTestNow(QDate(2016, 2, 26), QTime(15, 30));
 void useTestSeams(const QDateTime& now = kTestNow);
 void resetTestSeams();
 
+// Prepares the window on the roster file as the start-up does: the file
+// opened early, with the password look-up, then onMainWindowCreated.
+bool prepareMainWindow(MainWindow& window, const QString& rosterFile);
+
 // A main window on the roster file, prepared and shown as at start-up;
 // nullptr when the file could not be opened.
 std::unique_ptr<MainWindow> startMainWindow(const RosterFile& file);

@@ -1,6 +1,6 @@
 #include "tests/support/PrivateSecretStore.h"
 
-#include "app/SecretServiceProtocol.h"
+#include "keyring/SecretServiceProtocol.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,0 +1,170 @@
+#include "import/CsvTable.h"
+
+#include <QStringDecoder>
+
+#include <array>
+#include <map>
+
+namespace {
+
+// Lines looked at to find the separator: enough for a title row and some
+// people, few enough that a field far down cannot mislead it.
+constexpr int kLinesForSeparator = 20;
+
+std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
+{
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool isEmptyRecord(const QStringList& record)
+{
+    for (const QString& field : record)
+        if (!field.isEmpty())
+            return false;
+    return true;
+}
+
+// Splits the text into records; with a limit, stops after that many
+// (then an open quote at the cut is no fault).
+std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
+{
+    CsvRows rows;
+    QStringList record;
+    QString field;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto endRecord = [&] {
+        record << field;
+        field.clear();
+        rows << record;
+        record.clear();
+    };
+    while (i < n) {
+        if (limit > 0 && rows.size() >= limit)
+            return rows;
+        if (field.isEmpty() && text[i] == u'"') {
+            // A quoted field: up to the quote that is not doubled.
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar c = text[i];
+                if (c == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+                    field += u'\n';
+                    i += 2;
+                    continue;
+                }
+                field += c;
+                ++i;
+            }
+            if (!closed) {
+                if (limit > 0)
+                    break;
+                return std::nullopt;
+            }
+            // Whatever follows the closing quote up to the separator
+            // belongs to the field, as written.
+        }
+        while (i < n) {
+            const QChar c = text[i];
+            if (c == separator) {
+                record << field;
+                field.clear();
+                ++i;
+                // A separator before a quote begins a quoted field.
+                break;
+            }
+            if (c == u'\n' || c == u'\r') {
+                i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+                endRecord();
+                break;
+            }
+            field += c;
+            ++i;
+        }
+    }
+    // The last record, unless the text ended with its line break.
+    if (!field.isEmpty() || !record.isEmpty())
+        endRecord();
+    return rows;
+}
+
+} // namespace
+
+std::optional<QString> decodeCsvText(const QByteArray& bytes)
+{
+    static const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+    std::optional<QString> text;
+    if (bytes.startsWith(kByteOrderMark)) {
+        text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless),
+                              QByteArrayView(bytes).sliced(kByteOrderMark.size()));
+    } else {
+        text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes);
+        if (!text)
+            text = decodeStrictly(QStringDecoder("GBK", QStringDecoder::Flag::Stateless), bytes);
+    }
+    if (text && text->contains(QChar(0)))
+        return std::nullopt;
+    return text;
+}
+
+QChar detectCsvSeparator(QStringView text)
+{
+    static constexpr std::array<char16_t, 3> kCandidates{u',', u';', u'\t'};
+    QChar best = u',';
+    qsizetype bestAgreeing = 0;
+    qsizetype bestFields = 1;
+    for (const char16_t candidate : kCandidates) {
+        const std::optional<CsvRows> rows = split(text, QChar(candidate), kLinesForSeparator);
+        if (!rows)
+            continue;
+        // The field count most records of the lines share, empty lines
+        // (empty rows of the table) left out.
+        std::map<qsizetype, qsizetype> recordsWith;
+        for (const QStringList& record : *rows)
+            if (!isEmptyRecord(record))
+                ++recordsWith[record.size()];
+        for (const auto& [fields, records] : recordsWith) {
+            if (fields < 2)
+                continue;
+            if (records > bestAgreeing || (records == bestAgreeing && fields > bestFields)) {
+                best = QChar(candidate);
+                bestAgreeing = records;
+                bestFields = fields;
+            }
+        }
+    }
+    return best;
+}
+
+std::optional<CsvRows> parseCsv(QStringView text, QChar separator)
+{
+    return split(text, separator, 0);
+}
+
+std::optional<CsvRows> readCsvTable(const QByteArray& bytes)
+{
+    const std::optional<QString> text = decodeCsvText(bytes);
+    if (!text)
+        return std::nullopt;
+    std::optional<CsvRows> rows = parseCsv(*text, detectCsvSeparator(*text));
+    if (!rows)
+        return std::nullopt;
+    while (!rows->isEmpty() && isEmptyRecord(rows->last()))
+        rows->removeLast();
+    return rows;
+}

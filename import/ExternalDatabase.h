@@ -1,0 +1,32 @@
+#pragma once
+
+#include "office/SheetValue.h"
+
+#include <QString>
+
+// The external-database component (外部数据库): a connection to a data
+// source named by a connection text, and static, read-only query results
+// over it, each named by a handle. Every failure inside it becomes its
+// false or 0 result; it never shows a message of its own.
+class ExternalDatabase {
+public:
+    using Handle = int;
+
+    virtual ~ExternalDatabase() = default;
+
+    // Opens the data source; a connection still open is closed once the new
+    // one stands. False, keeping what it had, when it cannot be opened.
+    virtual bool odbcConnect(const QString& connectionText) = 0;
+    // Runs the query and keeps its result, standing on its first row; 0 when
+    // the query fails.
+    virtual Handle odbcQuery(const QString& query) = 0;
+    virtual void odbcMoveFirst(Handle handle) = 0;
+    // True when the result has no current row, also for an unknown handle.
+    virtual bool odbcAtEnd(Handle handle) = 0;
+    // Column n (from 1) of the current row; empty outside the columns.
+    virtual SheetValue odbcReadColumn(Handle handle, int column) = 0;
+    virtual void odbcMoveNext(Handle handle) = 0;
+    // Closes that result; 0 closes every result.
+    virtual void odbcCloseQuery(Handle handle) = 0;
+    virtual void odbcDisconnect() = 0;
+};

@@ -1,0 +1,81 @@
+#include "import/RosterImport.h"
+
+#include "ui/MessageBox.h"
+#include "import/ConnectionText.h"
+#include "import/ExternalDatabase.h"
+#include "ui/FileOpenDialog.h"
+#include "roster/RecordSet.h"
+#include "roster/RosterStore.h"
+#include "roster/RosterTable.h"
+#include "import/SheetValueText.h"
+
+RosterImport::RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store,
+                           RecordSet& mainSet, std::function<void()> refreshRoster)
+    : dialog_(dialog)
+    , database_(database)
+    , store_(store)
+    , mainSet_(mainSet)
+    , refreshRoster_(std::move(refreshRoster))
+{
+}
+
+void RosterImport::onImportClicked()
+{
+    dialog_.setFileName(QString());
+    dialog_.setFilter(kImportFilter);
+    if (!dialog_.showOpenDialog())
+        return;
+
+    if (!database_.odbcConnect(connectionText(dialog_.fileName()))) {
+        messageBox(kConnectFailedMessage);
+        return;
+    }
+    const ExternalDatabase::Handle h = database_.odbcQuery(kImportQuery);
+    bool appended = false;
+    bool inTransaction = false;
+    if (h != 0) {
+        database_.odbcMoveFirst(h);
+        // A roster that cannot be read (locked for too long, damaged) takes
+        // no rows; asking it for its write lock as well would only wait again.
+        appended = mainSet_.openTable(kRosterTable) && appendRows(h, inTransaction);
+        database_.odbcCloseQuery(h);
+    }
+    database_.odbcDisconnect();
+
+    // A failed query leaves the main set closed, and its save fails.
+    const bool stored = appended && mainSet_.saveRow() && (!inTransaction || store_.commitTransaction());
+    if (stored) {
+        mainSet_.closeSet();
+        refreshRoster_();
+        messageBox(kImportDoneMessage);
+        return;
+    }
+    // Nothing of this sheet stays stored, so the list still shows the store.
+    if (inTransaction)
+        store_.rollbackTransaction();
+    messageBox(kImportFailedMessage);
+    mainSet_.closeSet();
+}
+
+bool RosterImport::appendRows(int h, bool& inTransaction)
+{
+    while (!database_.odbcAtEnd(h)) {
+        const QString name = sheetValueText(database_.odbcReadColumn(h, 1));
+        const QString post = sheetValueText(database_.odbcReadColumn(h, 2));
+        const QString gender = sheetValueText(database_.odbcReadColumn(h, 3));
+        // Begun with the first row, so that a sheet without people needs
+        // nothing of the store but its reading.
+        if (!inTransaction) {
+            if (!store_.beginTransaction())
+                return false;
+            inTransaction = true;
+        }
+        // Every step counts here: a row the store refused must not leave the
+        // others stored.
+        if (!mainSet_.addRow() || !mainSet_.setField(kNameField, name) || !mainSet_.setField(kPostField, post)
+            || !mainSet_.setField(kGenderField, gender))
+            return false;
+        database_.odbcMoveNext(h);
+    }
+    return true;
+}

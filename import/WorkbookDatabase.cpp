@@ -1,0 +1,194 @@
+#include "import/WorkbookDatabase.h"
+
+#include "import/ConnectionText.h"
+#include "import/CsvTable.h"
+#include "import/WorkbookFileKind.h"
+#include "office/OfficeWorkbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The import takes name, post and gender from the first three columns;
+// nothing to their right is ever read.
+constexpr int kColumnsRead = 3;
+
+// Enough of a file's start to tell a workbook from text.
+constexpr qint64 kHeadBytes = 512;
+
+using Table = WorkbookDatabase::Table;
+
+// A workbook loaded in the office; closed with this object.
+class OfficeSource : public WorkbookDatabase::Source {
+public:
+    explicit OfficeSource(std::unique_ptr<OfficeWorkbook> workbook)
+        : workbook_(std::move(workbook))
+    {
+    }
+
+    std::optional<Table> readSheet(const QString& name, int maxColumns) override
+    {
+        const std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(name, maxColumns);
+        if (!read)
+            return std::nullopt;
+        Table table;
+        table.columns = read->columns;
+        // The first row holds the column titles.
+        if (read->rows > 1) {
+            table.rows = QList<QList<SheetValue>>(read->rows - 1, QList<SheetValue>(read->columns));
+            for (const OfficeWorkbook::Cell& cell : read->cells) {
+                if (cell.row < 1 || cell.row >= read->rows || cell.column < 0 || cell.column >= read->columns)
+                    continue;
+                table.rows[cell.row - 1][cell.column] = cell.value;
+            }
+        }
+        return table;
+    }
+
+private:
+    std::unique_ptr<OfficeWorkbook> workbook_;
+};
+
+// A CSV file, read here without any office: one sheet, every value a text.
+class CsvSource : public WorkbookDatabase::Source {
+public:
+    explicit CsvSource(CsvRows records)
+        : records_(std::move(records))
+    {
+    }
+
+    std::optional<Table> readSheet(const QString& name, int maxColumns) override
+    {
+        // The name the one sheet of a CSV file goes by.
+        if (name.compare(QStringLiteral("sheet1"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        Table table;
+        for (const QStringList& record : records_)
+            table.columns = std::max(table.columns, int(std::min<qsizetype>(record.size(), maxColumns)));
+        for (qsizetype r = 1; r < records_.size(); ++r) {
+            const QStringList& record = records_.at(r);
+            QList<SheetValue> row(table.columns);
+            for (int c = 0; c < table.columns && c < record.size(); ++c)
+                if (!record[c].isEmpty())
+                    row[c] = SheetValue::ofText(record[c]);
+            table.rows << row;
+        }
+        return table;
+    }
+
+private:
+    CsvRows records_; // title row included
+};
+
+} // namespace
+
+WorkbookDatabase::WorkbookDatabase() = default;
+
+WorkbookDatabase::~WorkbookDatabase()
+{
+    closeSource();
+}
+
+bool WorkbookDatabase::odbcConnect(const QString& text)
+{
+    const std::optional<QString> path = connectionAttribute(text, QStringLiteral("DBQ"));
+    if (!path)
+        return false;
+    const QFileInfo info(*path);
+    if (!info.isFile())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    std::unique_ptr<Source> opened;
+    switch (workbookFileKind(info.fileName(), file.peek(kHeadBytes))) {
+    case WorkbookFileKind::Empty:
+        // No workbook, though the office would open it as a new, empty one.
+        return false;
+    case WorkbookFileKind::CsvText: {
+        std::optional<CsvRows> records = readCsvTable(file.readAll());
+        if (!records || file.error() != QFileDevice::NoError)
+            return false;
+        opened = std::make_unique<CsvSource>(std::move(*records));
+        break;
+    }
+    case WorkbookFileKind::Workbook: {
+        file.close();
+        // No module, no office, a wait given up and no workbook all end here.
+        std::unique_ptr<OfficeWorkbook> workbook;
+        if (OfficeWorkbook::open(info.absoluteFilePath(), workbook) != OfficeWorkbook::Opening::Opened)
+            return false;
+        opened = std::make_unique<OfficeSource>(std::move(workbook));
+        break;
+    }
+    }
+    closeSource();
+    source_ = std::move(opened);
+    return true;
+}
+
+ExternalDatabase::Handle WorkbookDatabase::odbcQuery(const QString& query)
+{
+    const std::optional<QString> sheet = sheetOfQuery(query);
+    if (!sheet || !source_)
+        return 0;
+    std::optional<Table> table = source_->readSheet(*sheet, kColumnsRead);
+    if (!table)
+        return 0;
+    results_.insert(++lastHandle_, std::make_shared<Result>(Result{std::move(*table), 0}));
+    return lastHandle_;
+}
+
+WorkbookDatabase::Result* WorkbookDatabase::result(Handle handle)
+{
+    const auto found = results_.constFind(handle);
+    return found == results_.constEnd() ? nullptr : found->get();
+}
+
+void WorkbookDatabase::odbcMoveFirst(Handle handle)
+{
+    if (Result* r = result(handle))
+        r->current = 0;
+}
+
+bool WorkbookDatabase::odbcAtEnd(Handle handle)
+{
+    const Result* r = result(handle);
+    return !r || r->current >= r->table.rows.size();
+}
+
+SheetValue WorkbookDatabase::odbcReadColumn(Handle handle, int column)
+{
+    const Result* r = result(handle);
+    if (!r || r->current >= r->table.rows.size() || column < 1 || column > r->table.columns)
+        return SheetValue{};
+    return r->table.rows[r->current][column - 1];
+}
+
+void WorkbookDatabase::odbcMoveNext(Handle handle)
+{
+    Result* r = result(handle);
+    if (r && r->current < r->table.rows.size())
+        ++r->current;
+}
+
+void WorkbookDatabase::odbcCloseQuery(Handle handle)
+{
+    if (handle == 0)
+        results_.clear();
+    else
+        results_.remove(handle);
+}
+
+void WorkbookDatabase::odbcDisconnect()
+{
+    closeSource();
+}
+
+void WorkbookDatabase::closeSource()
+{
+    results_.clear();
+    source_.reset();
+}
