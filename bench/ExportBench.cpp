@@ -11,11 +11,11 @@
 //   export-bench [WARM_ROUNDS]
 
 #include "app/MainWindow.h"
-#include "ui/MessageBox.h"
 #include "bench/Median.h"
 #include "export/ScheduleExport.h"
 #include "office/CalcDocument.h"
 #include "office/OfficeModule.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDate>

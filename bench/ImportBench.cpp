@@ -14,18 +14,18 @@
 //
 //   import-bench [ROWS] [WARM_ROUNDS] [formulas]
 
-#include "keyring/DatabasePassword.h"
 #include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
-#include "ui/MessageBox.h"
-#include "office/OfficeModule.h"
-#include "ui/CommonDialog.h"
+#include "bench/Median.h"
 #include "import/ConnectionText.h"
-#include "roster/NewRosterFile.h"
 #include "import/RosterImport.h"
 #include "import/WorkbookDatabase.h"
-#include "bench/Median.h"
+#include "keyring/DatabasePassword.h"
+#include "office/OfficeModule.h"
+#include "roster/NewRosterFile.h"
+#include "ui/CommonDialog.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

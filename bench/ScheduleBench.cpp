@@ -10,8 +10,8 @@
 //
 //   schedule-bench [PRESSES]      median of PRESSES presses (default 15)
 
+#include "bench/Median.h"
 #include "keyring/DatabasePassword.h"
-#include "ui/MessageBox.h"
 #include "roster/NewRosterFile.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
@@ -20,7 +20,7 @@
 #include "schedule/ScheduleGrid.h"
 #include "schedule/SchedulePress.h"
 #include "schedule/StoredGenders.h"
-#include "bench/Median.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

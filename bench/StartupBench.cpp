@@ -12,13 +12,13 @@
 //
 //   startup-bench [ROUNDS]
 
-#include "keyring/DatabasePassword.h"
 #include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
+#include "bench/Median.h"
+#include "keyring/DatabasePassword.h"
 #include "roster/NewRosterFile.h"
 #include "roster/RosterConnection.h"
-#include "bench/Median.h"
 
 #include <QApplication>
 #include <QDir>

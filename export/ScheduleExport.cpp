@@ -1,7 +1,7 @@
 #include "export/ScheduleExport.h"
 
-#include "ui/MessageBox.h"
 #include "schedule/ScheduleGrid.h"
+#include "ui/MessageBox.h"
 
 namespace {
 

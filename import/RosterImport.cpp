@@ -1,13 +1,13 @@
 #include "import/RosterImport.h"
 
-#include "ui/MessageBox.h"
 #include "import/ConnectionText.h"
 #include "import/ExternalDatabase.h"
-#include "ui/FileOpenDialog.h"
+#include "import/SheetValueText.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
-#include "import/SheetValueText.h"
+#include "ui/FileOpenDialog.h"
+#include "ui/MessageBox.h"
 
 RosterImport::RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store,
                            RecordSet& mainSet, std::function<void()> refreshRoster)

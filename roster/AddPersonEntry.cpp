@@ -1,8 +1,8 @@
 #include "roster/AddPersonEntry.h"
 
-#include "ui/MessageBox.h"
 #include "roster/AppendPerson.h"
 #include "roster/RosterTable.h"
+#include "ui/MessageBox.h"
 
 AddPersonEntry::AddPersonEntry(AddPersonView& view, RecordSet& mainSet)
     : view_(view)

@@ -1,8 +1,8 @@
 #include "roster/RosterPanel.h"
 
-#include "ui/MessageBox.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
+#include "ui/MessageBox.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>

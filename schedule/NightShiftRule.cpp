@@ -1,9 +1,9 @@
 #include "schedule/NightShiftRule.h"
 
-#include "ui/MessageBox.h"
 #include "roster/RosterTable.h"
 #include "schedule/GenderLookup.h"
 #include "schedule/ScheduleGrid.h"
+#include "ui/MessageBox.h"
 
 namespace {
 constexpr int kDayShiftColumn = 2;

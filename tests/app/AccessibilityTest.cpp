@@ -4,9 +4,11 @@
 
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
-#include "ui/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalWindow.h"
+#include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
+#include "ui/CommonDialog.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>
@@ -46,51 +48,12 @@ void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(focused, key, modifiers);
 }
 
-// Runs steps once the modal window that the action opens is up, then the
-// action itself; the steps run inside the window's own event loop.
-// The steps run once the modal window is up and active, and must close it;
-// should they not, it is closed for them, so that the action returns.
-void whileModal(const std::function<void(QWidget*)>& steps, const std::function<void()>& action)
-{
-    bool ran = false;
-    bool leftOpen = false;
-    QObject timerOwner;
-    QDeadlineTimer deadline(10000);
-    std::function<void()> whenUp = [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            if (!deadline.hasExpired())
-                QTimer::singleShot(0, &timerOwner, whenUp);
-            return;
-        }
-        ran = true;
-        QApplication::setActiveWindow(modal);
-        steps(modal);
-        if (modal->isVisible()) {
-            leftOpen = true;
-            modal->close();
-        }
-    };
-    QTimer::singleShot(0, &timerOwner, whenUp);
-    action();
-    QVERIFY2(ran, "no modal window came up");
-    QVERIFY2(!leftOpen, "the keys did not close the modal window");
-}
-
 QList<QAccessibleInterface*> labelsOf(QWidget* control)
 {
     QList<QAccessibleInterface*> labels;
     for (const auto& relation : QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label))
         labels << relation.first;
     return labels;
-}
-
-QStringList listedNames(const QTableWidget* list)
-{
-    QStringList names;
-    for (int r = 0; r < list->rowCount(); ++r)
-        names << list->item(r, 0)->text();
-    return names;
 }
 
 } // namespace
@@ -347,7 +310,7 @@ void AccessibilityTest::deleteKeyIsTheDeleteButton()
     QCOMPARE(file.rows().size(), 3);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Delete);
-    QCOMPARE(listedNames(list), QStringList({"张三", "王五"}));
+    QCOMPARE(columnTexts(list), QStringList({"张三", "王五"}));
     QCOMPARE(file.rows(), QList<Person>({kZhang, kWang}));
     QVERIFY(list->selectedItems().isEmpty());
     QTest::keyClick(list, Qt::Key_Delete);
@@ -516,7 +479,7 @@ void AccessibilityTest::addDialogWorksFromTheKeyboard()
         },
         [&] { QTest::keyClick(w->按钮_添加, Qt::Key_Space); });
     QCOMPARE(file.rows(), QList<Person>({kZhang, {QStringLiteral("Zhao Liu"), kLeaderPost, kWoman}}));
-    QCOMPARE(listedNames(w->超级列表框1), QStringList({"张三", "Zhao Liu"}));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "Zhao Liu"}));
     QVERIFY(messages.shown.isEmpty());
 
     // Esc leaves the dialog at once.

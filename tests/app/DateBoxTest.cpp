@@ -3,10 +3,10 @@
 
 #include "app/DateBox.h"
 #include "app/DateBoxFormat.h"
-#include "ui/GuiFont.h"
 #include "app/MainWindow.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "ui/GuiFont.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

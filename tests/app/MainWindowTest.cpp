@@ -2,9 +2,10 @@
 // roster list with its delete and clear buttons, and the end.
 
 #include "app/Clock.h"
-#include "keyring/DatabasePassword.h"
 #include "app/MainWindow.h"
+#include "keyring/DatabasePassword.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCalendarWidget>
@@ -22,14 +23,6 @@ namespace {
 const Person kZhang{QStringLiteral("张三"), kStaffPost, kMan};
 const Person kLi{QStringLiteral("李四"), kLeaderPost, kWoman};
 const Person kZhangLeader{QStringLiteral("张三"), kLeaderPost, kMan};
-
-QStringList column(const QTableWidget* table, int c)
-{
-    QStringList texts;
-    for (int r = 0; r < table->rowCount(); ++r)
-        texts << (table->item(r, c) ? table->item(r, c)->text() : QString());
-    return texts;
-}
 
 } // namespace
 
@@ -255,9 +248,9 @@ void MainWindowTest::rosterListShowsTheStoreInOrder()
         QCOMPARE(list->horizontalHeaderItem(c)->text(), titles[c]);
         QCOMPARE(list->columnWidth(c), widths[c]);
     }
-    QCOMPARE(column(list, 0), QStringList({"张三", "李四", "王五"}));
-    QCOMPARE(column(list, 1), QStringList({kStaffPost, kLeaderPost, ""}));
-    QCOMPARE(column(list, 2), QStringList({kMan, kWoman, ""}));
+    QCOMPARE(columnTexts(list, 0), QStringList({"张三", "李四", "王五"}));
+    QCOMPARE(columnTexts(list, 1), QStringList({kStaffPost, kLeaderPost, ""}));
+    QCOMPARE(columnTexts(list, 2), QStringList({kMan, kWoman, ""}));
     QCOMPARE(w->rosterCount(), 3);
     QVERIFY(list->showGrid());
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
@@ -332,7 +325,7 @@ void MainWindowTest::damagedPageEndsWithTheMessageOnlyOrListsEveryone()
         MainWindow w;
         if (prepareMainWindow(w, file.path())) {
             QVERIFY(messages.shown.isEmpty());
-            QCOMPARE(column(w.超级列表框1, 0), everyone);
+            QCOMPARE(columnTexts(w.超级列表框1, 0), everyone);
         } else {
             ++refused;
             QCOMPARE(messages.shown,
@@ -391,7 +384,7 @@ void MainWindowTest::deleteRemovesTheSelectedPersonOnly()
     QVERIFY(w);
     selectRow(*w, 2);
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
-    QCOMPARE(column(w->超级列表框1, 0), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(w->超级列表框1, 0), QStringList({"张三", "李四"}));
     QCOMPARE(file.rows(), QList<Person>({kZhang, kLi}));
     QVERIFY(w->超级列表框1->selectedItems().isEmpty());
 
@@ -468,7 +461,7 @@ void MainWindowTest::failedDeletionsSayItAndShowTheStore()
     }
     QCOMPARE(messages.texts().last(), QStringLiteral("删除失败！"));
     QCOMPARE(messages.shown.last().caption, QStringLiteral("信息："));
-    QCOMPARE(column(w->超级列表框1, 0), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(w->超级列表框1, 0), QStringList({"张三", "李四"}));
     QCOMPARE(file.rows().size(), 2);
 }
 

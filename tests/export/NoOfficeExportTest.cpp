@@ -2,12 +2,12 @@
 // and an office program that cannot start. Each gives the failure message
 // alone. Runs in a process of its own, before any office was reached.
 
-#include "keyring/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
+#include "keyring/DatabasePassword.h"
 #include "office/OfficeModule.h"
-#include "tests/support/TestOffice.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
 #include <QPushButton>

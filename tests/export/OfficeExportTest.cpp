@@ -9,11 +9,11 @@
 #include "export/ScheduleExport.h"
 #include "office/CalcDocument.h"
 #include "office/uno/OfficeAbi.h"
-#include "ui/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
+#include "ui/CommonDialog.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

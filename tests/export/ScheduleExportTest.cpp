@@ -3,9 +3,9 @@
 // the failures.
 
 #include "app/Clock.h"
-#include "keyring/DatabasePassword.h"
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
+#include "keyring/DatabasePassword.h"
 #include "schedule/ScheduleGrid.h"
 #include "tests/export/RecordingSpreadsheet.h"
 #include "tests/support/MainWindowFixture.h"

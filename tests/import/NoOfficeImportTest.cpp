@@ -6,10 +6,10 @@
 
 #include "app/MainWindow.h"
 #include "office/OfficeModule.h"
-#include "ui/CommonDialog.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
+#include "ui/CommonDialog.h"
 
 #include <QPushButton>
 #include <QtTest>

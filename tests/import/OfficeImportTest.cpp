@@ -6,14 +6,14 @@
 // name, held row by row against the .xls of the same content.
 
 #include "app/MainWindow.h"
-#include "office/OfficeCall.h"
-#include "ui/CommonDialog.h"
 #include "import/RosterImport.h"
 #include "import/WorkbookDatabase.h"
+#include "office/OfficeCall.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
+#include "ui/CommonDialog.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

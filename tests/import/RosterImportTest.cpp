@@ -4,18 +4,20 @@
 // of the button.
 
 #include "app/MainWindow.h"
-#include "ui/CommonDialog.h"
 #include "import/ConnectionText.h"
-#include "roster/RecordSet.h"
 #include "import/RosterImport.h"
+#include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "tests/import/FakeWorkbookDatabase.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/TestSupport.h"
+#include "ui/CommonDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -317,22 +319,27 @@ void RosterImportTest::qtDialogRemembersTheFilterChosen()
     // a file, 打开.
     QStringList selectedAtOpen;
     auto answer = [&](bool chooseTables) {
-        QTimer::singleShot(0, [&, chooseTables] {
-            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!shown)
-                qFatal("no file dialog shown");
-            selectedAtOpen << shown->selectedNameFilter();
-            if (chooseTables)
-                shown->selectNameFilter(qtNameFilters(kImportFilter).at(1));
-            shown->selectFile(chosen);
-            QMetaObject::invokeMethod(shown, "accept");
-        });
+        bool confirmed = false;
+        whileModal(
+            [&](QWidget* modal) {
+                auto* shown = qobject_cast<QFileDialog*>(modal);
+                QVERIFY2(shown, "no file dialog shown");
+                selectedAtOpen << shown->selectedNameFilter();
+                if (chooseTables)
+                    shown->selectNameFilter(qtNameFilters(kImportFilter).at(1));
+                // Typed into the name box, which has the focus (selectFile
+                // leaves a focused box alone).
+                auto* name = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY2(name, "no file name box");
+                name->setText(chosen);
+                QMetaObject::invokeMethod(shown, "accept");
+            },
+            [&] { confirmed = dialog.showOpenDialog(); });
+        return confirmed;
     };
-    answer(true);
-    QVERIFY(dialog.showOpenDialog());
+    QVERIFY(answer(true));
     QCOMPARE(dialog.fileName(), chosen);
-    answer(false);
-    QVERIFY(dialog.showOpenDialog());
+    QVERIFY(answer(false));
     QCOMPARE(selectedAtOpen, (QStringList{"Excel文件(*.xls)", tables}));
 }
 

@@ -1,13 +1,15 @@
 // The "添加" dialog, driven as a user drives it: its look, every way through
 // its state table, and how the main window opens it and shows the result.
 
-#include "ui/GuiFont.h"
 #include "app/MainWindow.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalWindow.h"
+#include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
+#include "ui/GuiFont.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -35,14 +37,6 @@ QStringList storedRows(const RosterFile& file)
     for (const Person& p : file.rows())
         rows << p.姓名 + u'|' + p.职务 + u'|' + p.性别;
     return rows;
-}
-
-QStringList listedNames(const QTableWidget* list)
-{
-    QStringList names;
-    for (int r = 0; r < list->rowCount(); ++r)
-        names << list->item(r, 0)->text();
-    return names;
 }
 
 // Types into the name box as a Chinese user does: Latin letters and spaces
@@ -462,16 +456,15 @@ void AddPersonDialogTest::yesAfterAStoredPersonClosesEvenWithAnEmptyName()
 void AddPersonDialogTest::whileAddDialogIsOpen(MainWindow& w, const std::function<void(AddPersonDialog&)>& steps)
 {
     bool ran = false;
-    QTimer::singleShot(0, &w, [&] {
-        auto* dialog = qobject_cast<AddPersonDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        ran = true;
-        steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject(); // never leave the test hanging in the modal loop
-    });
-    QTest::mouseClick(w.按钮_添加, Qt::LeftButton);
+    whileModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<AddPersonDialog*>(modal);
+            if (!dialog)
+                return;
+            ran = true;
+            steps(*dialog);
+        },
+        [&] { QTest::mouseClick(w.按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
     QVERIFY2(ran, "the dialog did not open modally");
     QVERIFY(w.findChildren<AddPersonDialog*>().isEmpty());
 }
@@ -492,7 +485,7 @@ void AddPersonDialogTest::addButtonOpensTheDialogModallyAndShowsTheNewPerson()
     });
     QVERIFY(modalOverTheWindow);
     QVERIFY(centred);
-    QCOMPARE(listedNames(w->超级列表框1), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
     QCOMPARE(storedRows(file), QStringList({"张三|值班人员|男", "李四|值班领导|女"}));
     QVERIFY(messages.shown.isEmpty());
 }
@@ -511,7 +504,7 @@ void AddPersonDialogTest::nothingStoredLeavesTheListAndItsSelection()
 
     whileAddDialogIsOpen(*w, [](AddPersonDialog& dialog) { play(dialog, {"click:" + kOk}); });
 
-    QCOMPARE(listedNames(list), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(list), QStringList({"张三", "李四"}));
     QVERIFY(list->item(1, 0)->isSelected());
     QVERIFY(messages.shown.isEmpty());
 }
@@ -532,7 +525,7 @@ void AddPersonDialogTest::listShowsStoredPeopleEvenWhenTheLastSaveFailed()
     });
     QVERIFY(!personAdded);
     QCOMPARE(messages.texts(), QStringList({kFailed}));
-    QCOMPARE(listedNames(w->超级列表框1), QStringList({"张三"}));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三"}));
 }
 
 QTEST_MAIN(AddPersonDialogTest)

@@ -5,10 +5,12 @@
 // and what the list shows.
 
 #include "app/MainWindow.h"
-#include "roster/AddPersonDialog.h"
 #include "import/RosterImport.h"
+#include "roster/AddPersonDialog.h"
 #include "tests/import/FakeWorkbookDatabase.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalWindow.h"
+#include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -37,14 +39,6 @@ const QString kOutOfDate = QStringLiteral("人员列表已过期！所选人员�
 // meets the lock.
 constexpr auto kShortHold = 1000ms;
 
-QStringList listed(const QTableWidget* list, int c = 0)
-{
-    QStringList texts;
-    for (int r = 0; r < list->rowCount(); ++r)
-        texts << (list->item(r, c) ? list->item(r, c)->text() : QString());
-    return texts;
-}
-
 QStringList names(const QList<Person>& people)
 {
     QStringList result;
@@ -63,20 +57,19 @@ void selectRow(MainWindow& w, int row)
 // Adds 王五 through the real add dialog: name typed, then "确定".
 void addThroughTheDialog(MainWindow& w)
 {
-    QTimer::singleShot(0, &w, [] {
-        auto* dialog = qobject_cast<AddPersonDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // Chinese text arrives from the input method.
-        dialog->编辑框_姓名->setFocus();
-        QInputMethodEvent commit;
-        commit.setCommitString(kWang.姓名);
-        QApplication::sendEvent(dialog->编辑框_姓名, &commit);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    QTest::mouseClick(w.按钮_添加, Qt::LeftButton);
+    whileModal(
+        [](QWidget* modal) {
+            auto* dialog = qobject_cast<AddPersonDialog*>(modal);
+            if (!dialog)
+                return;
+            // Chinese text arrives from the input method.
+            dialog->编辑框_姓名->setFocus();
+            QInputMethodEvent commit;
+            commit.setCommitString(kWang.姓名);
+            QApplication::sendEvent(dialog->编辑框_姓名, &commit);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
+        },
+        [&] { QTest::mouseClick(w.按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
 }
 
 // Imports 王五 from a sheet in memory into the window's store.
@@ -180,12 +173,12 @@ void SharedRosterFileTest::actionsWaitForALockHeldElsewhere()
         QVERIFY2(actedMs >= RosterStore::kLockWaitMs, qPrintable(QString::number(actedMs)));
         QCOMPARE(opened, action != QLatin1String("start-up"));
         if (opened)
-            QCOMPARE(listed(w->超级列表框1), QStringList({"张三", "李四"}));
+            QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
     } else {
         // The action could not end before the other program let go.
         QVERIFY2(lockedMs >= qint64(kShortHold.count()), qPrintable(QString::number(lockedMs)));
         QVERIFY(opened);
-        QCOMPARE(listed(w->超级列表框1), stored);
+        QCOMPARE(columnTexts(w->超级列表框1), stored);
     }
 }
 
@@ -229,7 +222,7 @@ void SharedRosterFileTest::twoProgramsAddingAtOnceStoreEveryone()
         // only whole rows appear.
         for (const QString& prefix : prefixes) {
             QStringList expected, seen;
-            for (const QString& name : listed(w.超级列表框1))
+            for (const QString& name : columnTexts(w.超级列表框1))
                 if (name.startsWith(prefix))
                     seen << name;
             for (int i = 1; i <= seen.size(); ++i)
@@ -315,9 +308,9 @@ void SharedRosterFileTest::deleteTakesOnlyTheListedPerson()
     QCOMPARE(shown.texts(), deleted ? QStringList() : QStringList({kOutOfDate}));
     QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
     QCOMPARE(names(file.rows()), storedAfter);
-    QCOMPARE(listed(w->超级列表框1), storedAfter);
+    QCOMPARE(columnTexts(w->超级列表框1), storedAfter);
     if (!deleted && elsewhere.contains(QLatin1String("职务")))
-        QCOMPARE(listed(w->超级列表框1, 1).last(), kLeaderPost);
+        QCOMPARE(columnTexts(w->超级列表框1, 1).last(), kLeaderPost);
 }
 
 void SharedRosterFileTest::failedRefreshKeepsTheList_data()
@@ -347,8 +340,8 @@ void SharedRosterFileTest::failedRefreshKeepsTheList()
     w->refreshRoster();
 
     QCOMPARE(shown.shown, QList<ShownMessage>({{kRefreshFailed, kButtonsOk, QStringLiteral("信息：")}}));
-    QCOMPARE(listed(w->超级列表框1), QStringList({"张三", "李四"}));
-    QCOMPARE(listed(w->超级列表框1, 1), QStringList({kStaffPost, kLeaderPost}));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(w->超级列表框1, 1), QStringList({kStaffPost, kLeaderPost}));
     QCOMPARE(w->rosterCount(), 2);
     const QList<QTableWidgetItem*> selected = w->超级列表框1->selectedItems();
     QVERIFY(selected.size() == 1 && selected[0]->row() == 1);
@@ -357,7 +350,7 @@ void SharedRosterFileTest::failedRefreshKeepsTheList()
     if (failure == QLatin1String("lock")) {
         QCOMPARE(names(file.rows()), QStringList({"张三", "李四", "王五"}));
         w->refreshRoster();
-        QCOMPARE(listed(w->超级列表框1), QStringList({"张三", "李四", "王五"}));
+        QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四", "王五"}));
         QCOMPARE(shown.shown.size(), 1);
     }
 }

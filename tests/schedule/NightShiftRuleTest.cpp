@@ -26,14 +26,6 @@ void fillShifts(ScheduleGrid& grid, const QStringList& dayShifts, const QStringL
     }
 }
 
-QStringList column(const ScheduleGrid& grid, int c)
-{
-    QStringList texts;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        texts << grid.cellText(r, c);
-    return texts;
-}
-
 } // namespace
 
 class NightShiftRuleTest : public QObject {
@@ -125,16 +117,16 @@ void NightShiftRuleTest::movesWomenToTheNearestMan()
     QVERIFY(roster.open(file));
     LaidOutGrid g;
     fillShifts(g.grid, dayShifts, nightShifts);
-    const QStringList dates = column(g.grid, 0), leaders = column(g.grid, 1);
+    const QStringList dates = dayColumnTexts(g.grid, 0), leaders = dayColumnTexts(g.grid, 1);
     ScriptedMessages shown;
 
     StoredGenders genders(roster.scratchSet);
     applyNightShiftRule(g.grid, genders);
 
-    QCOMPARE(column(g.grid, 2), dayShiftsAfter);
-    QCOMPARE(column(g.grid, 3), nightShiftsAfter);
-    QCOMPARE(column(g.grid, 0), dates);
-    QCOMPARE(column(g.grid, 1), leaders);
+    QCOMPARE(dayColumnTexts(g.grid, 2), dayShiftsAfter);
+    QCOMPARE(dayColumnTexts(g.grid, 3), nightShiftsAfter);
+    QCOMPARE(dayColumnTexts(g.grid, 0), dates);
+    QCOMPARE(dayColumnTexts(g.grid, 1), leaders);
     QCOMPARE(shown.shown.size(), messages);
     for (const ShownMessage& m : std::as_const(shown.shown))
         QCOMPARE(m, (ShownMessage{kNoManFoundMessage, kButtonsOk, kDefaultCaption}));

@@ -5,6 +5,7 @@
 // the file just as one of them begins.
 
 #include "schedule/ScheduleGrid.h"
+#include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QStringList>
@@ -29,19 +30,6 @@ struct LaidOutGrid {
         grid.alignCells(1, 0, grid.rowCount() - 1, grid.columnCount() - 1, kAlignCentre);
     }
 };
-
-// Every text of the grid, row by row, the heading row included.
-inline QList<QStringList> gridTexts(const ScheduleGrid& grid)
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            row << grid.cellText(r, c);
-        rows << row;
-    }
-    return rows;
-}
 
 // Counts the statements run on a connection whose SQL holds a given text.
 class StatementCounter {

@@ -16,23 +16,6 @@ using Days = QList<QStringList>; // per day: leader, day shift, night shift
 Person leader(const QString& name) { return {name, kLeaderPost, kMan}; }
 Person staff(const QString& name) { return {name, kStaffPost, kMan}; }
 
-// The name columns of every day row.
-Days namesOf(const ScheduleGrid& grid)
-{
-    Days days;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        days << QStringList{grid.cellText(r, 1), grid.cellText(r, 2), grid.cellText(r, 3)};
-    return days;
-}
-
-QStringList datesOf(const ScheduleGrid& grid)
-{
-    QStringList dates;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        dates << grid.cellText(r, 0);
-    return dates;
-}
-
 } // namespace
 
 class ScheduleGenerationTest : public QObject {
@@ -112,8 +95,8 @@ void ScheduleGenerationTest::fillsOneRowPerDay()
 
     QCOMPARE(g.grid.rowCount(), int(dates.size()) + 1);
     QCOMPARE(g.grid.cellText(0, 0), QStringLiteral("日期"));
-    QCOMPARE(datesOf(g.grid), dates);
-    QCOMPARE(namesOf(g.grid), names);
+    QCOMPARE(dayColumnTexts(g.grid, 0), dates);
+    QCOMPARE(dayRowTexts(g.grid, 1), names);
     QVERIFY(!roster.mainSet.isOpen());
     QVERIFY(!roster.staffSet.isOpen());
 }
@@ -158,7 +141,7 @@ void ScheduleGenerationTest::rotationRepeatsByPost()
     for (int d = 1; d <= days; ++d)
         expected << QStringList{leaderName((d - 1) % leaders), staffName((2 * d - 2) % staffMembers),
                                 staffName((2 * d - 1) % staffMembers)};
-    QCOMPARE(namesOf(g.grid), expected);
+    QCOMPARE(dayRowTexts(g.grid, 1), expected);
 }
 
 void ScheduleGenerationTest::endTenDaysBeforeStartKeepsTheGrid()
@@ -189,7 +172,7 @@ void ScheduleGenerationTest::everyPressStartsWithTheFirstPeople()
     QCOMPARE(gridTexts(g.grid), first);
 
     drawUpSchedule(g.grid, roster.mainSet, roster.staffSet, nullptr, QDate(2016, 2, 1), QDate(2016, 2, 2));
-    QCOMPARE(namesOf(g.grid), (Days{{"A", "P", "Q"}, {"B", "R", "P"}}));
+    QCOMPARE(dayRowTexts(g.grid, 1), (Days{{"A", "P", "Q"}, {"B", "R", "P"}}));
 }
 
 void ScheduleGenerationTest::unreadableRosterLeavesTheGrid_data()

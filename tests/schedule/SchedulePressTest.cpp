@@ -24,13 +24,6 @@ using Days = QList<QStringList>; // per day: date, leader, day shift, night shif
 const QList<Person> kRoster{{"甲", kLeaderPost, kMan},   {"王芳", kStaffPost, kWoman}, {"乙", kLeaderPost, kWoman},
                             {"李明", kStaffPost, kMan}, {"赵丽", kStaffPost, kWoman}};
 
-Days dayRows(const ScheduleGrid& grid)
-{
-    QList<QStringList> rows = gridTexts(grid);
-    rows.removeFirst();
-    return rows;
-}
-
 } // namespace
 
 class SchedulePressTest : public QObject {
@@ -122,7 +115,7 @@ void SchedulePressTest::pressFillsTheGrid()
 
     QCOMPARE(w->grid().rowCount(), 4);
     QCOMPARE(w->grid().cellText(0, 3), QStringLiteral("夜班"));
-    QCOMPARE(dayRows(w->grid()), days);
+    QCOMPARE(dayRowTexts(w->grid()), days);
     QCOMPARE(lookups.count() > 0, gendersAsked);
     QCOMPARE(shown.texts(), womenOffNights ? QList<QString>{kNoManFoundMessage} : QList<QString>{});
     for (int r = 1; r < 4; ++r)
@@ -147,7 +140,7 @@ void SchedulePressTest::ruleRunsOverTheOldRowsWhenTheEndIsFarBack()
     box->setChecked(true);
     press(*w, QDate(2016, 3, 11), QDate(2016, 3, 1));
 
-    QCOMPARE(dayRows(w->grid()), (Days{{"2016年2月28日", "甲", "赵丽", "李明"}}));
+    QCOMPARE(dayRowTexts(w->grid()), (Days{{"2016年2月28日", "甲", "赵丽", "李明"}}));
     QVERIFY(shown.shown.isEmpty());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/MessageBox.h"
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
+#include "ui/MessageBox.h"
 
 #include <QList>
 #include <QString>
