@@ -1,16 +1,28 @@
 #include "app/EarlyRosterOpen.h"
 
-EarlyRosterOpen::EarlyRosterOpen(const QString& fileName, std::unique_ptr<PasswordSource> password)
+#include "roster/NewRosterFile.h"
+
+#include <QFileInfo>
+
+EarlyRosterOpen::EarlyRosterOpen(const QString& fileName, std::unique_ptr<PasswordSource> password,
+                                 bool prepareWhenMissing)
     : password_(std::move(password))
 {
     std::promise<Result> promise;
     result_ = promise.get_future();
-    worker_ = std::thread([fileName, source = password_.get(), promise = std::move(promise)]() mutable {
+    worker_ = std::thread([fileName, prepareWhenMissing, source = password_.get(),
+                           promise = std::move(promise)]() mutable {
         Result result;
         DatabasePassword::Lookup password = source->run();
         result.password = password.outcome;
-        if (password.usable())
+        if (password.usable()) {
+            // A file that is there, whatever it holds, is only ever opened.
+            // (A dangling link counts as missing here; the name is taken, so
+            // the preparation fails and so does the open.)
+            if (prepareWhenMissing && !QFileInfo::exists(fileName))
+                prepareRosterFile(fileName, password.password.view());
             result.connection = openKeyed(fileName, password.password);
+        }
         // From here the connection is the taker's alone.
         promise.set_value(std::move(result));
     });

@@ -27,8 +27,11 @@ public:
         RosterConnection connection;
     };
 
-    // Starts the look-up and the open at once.
-    EarlyRosterOpen(const QString& fileName, std::unique_ptr<PasswordSource> password);
+    // Starts the look-up and the open at once. With prepareWhenMissing, a
+    // missing file is first prepared as an empty roster keyed with the
+    // password looked up (a user's first start of an installed program).
+    EarlyRosterOpen(const QString& fileName, std::unique_ptr<PasswordSource> password,
+                    bool prepareWhenMissing = false);
     // An open never finished is stopped: its look-up cancelled, its
     // connection closed on this thread once the worker has ended.
     ~EarlyRosterOpen();

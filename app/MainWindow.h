@@ -20,7 +20,6 @@ class QPushButton;
 class QTableWidget;
 class EarlyRosterOpen;
 
-inline const QString kRosterFileName = QStringLiteral("值班人员.db");
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
 inline const QString kLoadRosterFailedMessage = QStringLiteral("载入人员表失败！");
 

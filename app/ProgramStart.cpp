@@ -3,6 +3,7 @@
 #include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
 #include "app/ProcessHardening.h"
+#include "app/RosterLocation.h"
 #include "keyring/BackgroundPasswordLookup.h"
 
 #include <QApplication>
@@ -37,9 +38,10 @@ void ProgramStart::prepareProcess()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
-std::unique_ptr<EarlyRosterOpen> ProgramStart::startRosterOpen(const QString& fileName)
+std::unique_ptr<EarlyRosterOpen> ProgramStart::startRosterOpen(const QString& fileName, bool prepareWhenMissing)
 {
-    return std::make_unique<EarlyRosterOpen>(fileName, std::make_unique<BackgroundPasswordLookup>());
+    return std::make_unique<EarlyRosterOpen>(fileName, std::make_unique<BackgroundPasswordLookup>(),
+                                             prepareWhenMissing);
 }
 
 std::unique_ptr<MainWindow> ProgramStart::openMainWindow()
@@ -47,7 +49,8 @@ std::unique_ptr<MainWindow> ProgramStart::openMainWindow()
     // The password look-up and the keyed open (SQLCipher's key derivation
     // is slow by design) run on a thread of their own, from here on, while
     // everything else is prepared and the window and its controls are built.
-    const std::unique_ptr<EarlyRosterOpen> opening = startRosterOpen(kRosterFileName);
+    const RosterLocation roster = rosterLocation(QCoreApplication::applicationDirPath(), userDataHome());
+    const std::unique_ptr<EarlyRosterOpen> opening = startRosterOpen(roster.path, roster.prepareWhenMissing);
     prepareLooks();
     auto window = std::make_unique<MainWindow>();
     if (!window->onMainWindowCreated(*opening))

@@ -17,8 +17,9 @@ namespace ProgramStart {
 void prepareProcess();
 
 // The roster file starts opening on a thread of its own, with the password
-// from the desktop's secret store.
-std::unique_ptr<EarlyRosterOpen> startRosterOpen(const QString& fileName);
+// from the desktop's secret store; a missing file is prepared first where
+// asked (see RosterLocation).
+std::unique_ptr<EarlyRosterOpen> startRosterOpen(const QString& fileName, bool prepareWhenMissing = false);
 
 // The prepared, shown main window; nullptr when the roster file could not
 // be opened (the user has been told, and the program ends with code 0).

@@ -15,6 +15,7 @@
 #include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
+#include "app/RosterLocation.h"
 #include "bench/Median.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/NewRosterFile.h"

@@ -2,9 +2,17 @@
 
 #include "roster/SqlValue.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,5 +65,30 @@ bool createRosterFile(const QString& path, const QString& password, const QList<
     if (!append(db, people) || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failed("cannot store the people");
     sqlite3_close(db);
+    return true;
+}
+
+bool prepareRosterFile(const QString& path, const QString& password)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    // Only the program's own folder is made private; the folders above it
+    // are the user's (~/.local/share) and keep what they have.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+
+    // Made with mode 600, and removed again unless it becomes the roster.
+    QTemporaryFile made(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!made.open())
+        return false;
+    made.close();
+    if (!createRosterFile(made.fileName(), password))
+        return false;
+    // link() gives the file its name only where the name is free.
+    if (::link(QFile::encodeName(made.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        return false;
     return true;
 }

@@ -15,9 +15,16 @@ inline const QStringList kRosterSchema = {
 
 // Makes a new roster file: an SQLCipher database keyed with the password
 // (an empty one gives a plain file) that holds the table 值班人员, indexed by
-// name for the gender look-ups, and the people given, in order. The program
-// never calls it (it never creates a roster file); the build's preparer and
-// the benchmarks do. False, with the reason in error, when it fails; the
-// file must not exist yet.
+// name for the gender look-ups, and the people given, in order. The build's
+// preparer, the benchmarks and prepareRosterFile call it. False, with the
+// reason in error, when it fails; the file must not exist yet, or be empty.
 bool createRosterFile(const QString& path, const QString& password, const QList<Person>& people = {},
                       QString* error = nullptr);
+
+// Prepares a user's first, empty roster in a folder of their own: the folder
+// made where it is missing (mode 700), the file made whole under another
+// name (mode 600) and given its own name only where none is there, so that
+// a file that is there is never replaced and no half-made file is ever
+// left under the roster's name. False when the folder or the file cannot
+// be made, or the name was taken meanwhile.
+bool prepareRosterFile(const QString& path, const QString& password);
