@@ -11,7 +11,7 @@ OFFICE ?= ON
 ROSTER = 值班人员.db
 configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUTY_ROSTER_WITH_OFFICE=$(OFFICE)
 
-.PHONY: all deps build build-tests run test bench clean
+.PHONY: all deps build build-tests run test bench package clean
 
 all: build
 
@@ -50,6 +50,11 @@ test: build-tests
 
 bench: build-tests
 	sh bench/run-all.sh $(BUILD)
+
+# The Debian package, built by debhelper from a copy of the checkout; the
+# .deb lands in dist/.
+package: deps
+	sh scripts/build-package.sh dist $(JOBS)
 
 # Removes everything the build made. A roster file found in the build tree
 # (with its journal) is kept where it is, and so is $(RUN)/$(ROSTER).

@@ -14,6 +14,7 @@ fonts-wqy-zenhei
 xvfb xdotool
 dbus-daemon python3-dbus python3-gi at-spi2-core
 util-linux
+dpkg-dev debhelper lintian desktop-file-utils appstream
 "
 case "${1:-}" in
     --without-office) ;;

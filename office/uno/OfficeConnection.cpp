@@ -43,21 +43,35 @@ constexpr sal_Int32 kShutDownWaitSeconds = 10;
 
 // The directory of the UNO libraries this module was loaded with, as a URL
 // ending in "/"; the office program and its bootstrap file live there too.
-OUString unoLibraryDirUrl()
-{
-    OUString url;
-    if (!osl_getModuleURLFromFunctionAddress(
-            reinterpret_cast<oslGenericFunction>(&osl_getModuleURLFromFunctionAddress), &url.pData))
-        return OUString();
-    return url.copy(0, url.lastIndexOf('/') + 1);
-}
-
 OUString fileUrl(const OUString& systemPath)
 {
     OUString url;
     if (osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None)
         return OUString();
     return url;
+}
+
+// The folder of the UNO libraries the module was loaded with, which is the
+// office's program folder. Debian links them into the system's library
+// folder as well, and the module finds them there: the office lies where
+// the link leads.
+OUString unoLibraryDirUrl()
+{
+    OUString url;
+    if (!osl_getModuleURLFromFunctionAddress(
+            reinterpret_cast<oslGenericFunction>(&osl_getModuleURLFromFunctionAddress), &url.pData))
+        return OUString();
+    OUString path;
+    if (osl::FileBase::getSystemPathFromFileURL(url, path) == osl::FileBase::E_None) {
+        const rtl::OString bytes = rtl::OUStringToOString(path, osl_getThreadTextEncoding());
+        if (char* real = ::realpath(bytes.getStr(), nullptr)) {
+            const OUString resolved = fileUrl(rtl::OStringToOUString(real, osl_getThreadTextEncoding()));
+            std::free(real);
+            if (!resolved.isEmpty())
+                url = resolved;
+        }
+    }
+    return url.copy(0, url.lastIndexOf('/') + 1);
 }
 
 // A pipe name no other process uses: the process id and random bytes.

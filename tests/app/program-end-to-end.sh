@@ -12,13 +12,10 @@
 set -u
 program="$1"
 make_roster="$2"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing"; exit 1; }
-done
-
 work="$(mktemp -d)"
 support="$(dirname "$0")/../support"
 . "$support/private-bus.sh"
+. "$support/virtual-display.sh"
 cleanup() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -28,61 +25,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: Xvfb takes a free number itself and writes it to
-# the descriptor (choosing one here would race with other test runs).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-i=0
-until [ -s "$work/display" ]; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset QT_QPA_PLATFORM
+start_virtual_display
 # A session bus address that leads nowhere: the user's own keyring is never
 # asked, and the default password applies.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
-
-# Waits up to 60 s (a loaded machine is slow) for a window with exactly
-# this title; prints its id.
-wait_for_window() {
-    i=0
-    while [ $i -lt 600 ]; do
-        id="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        i=$((i + 1)); sleep 0.1
-    done
-    return 1
-}
-
-# Presses the key in the window until the program ends (a key sent before
-# the window can take it is lost on a busy machine), for up to 60 s; leaves
-# the program's exit code in $code.
-press_until_exit() {
-    i=0
-    while kill -0 "$app_pid" 2>/dev/null && [ $i -lt 120 ]; do
-        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1
-        xdotool key --clearmodifiers "$2" >/dev/null 2>&1
-        j=0
-        while kill -0 "$app_pid" 2>/dev/null && [ $j -lt 5 ]; do
-            j=$((j + 1)); sleep 0.1
-        done
-        i=$((i + 1))
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        code="still running"
-        return
-    fi
-    wait "$app_pid"
-    code=$?
-}
-
 failed=0
 cp "$program" "$work/duty-roster"
 
