@@ -87,6 +87,16 @@ DutyCounts countDuties(const ScheduleGrid& grid, const QStringList& rosterNames)
     return counts;
 }
 
+QStringList dutyCountTexts(const DutyCount& count)
+{
+    return {count.name,
+            QString::number(count.leader),
+            QString::number(count.dayShift),
+            QString::number(count.nightShift),
+            QString::number(count.weekend),
+            QString::number(count.total())};
+}
+
 QString dutyCountsSummary(const DutyCounts& counts)
 {
     const QString days = QStringLiteral("%1 天").arg(counts.days);

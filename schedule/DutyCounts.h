@@ -6,6 +6,12 @@
 
 class ScheduleGrid;
 
+// The title of the counts and their columns, on screen and on paper.
+inline const QString kDutyCountsTitle = QStringLiteral("值班统计");
+inline const QStringList kDutyCountsColumnTitles = {QStringLiteral("姓名"), QStringLiteral("值班领导"),
+                                                    QStringLiteral("白班"), QStringLiteral("夜班"),
+                                                    QStringLiteral("其中周末"), QStringLiteral("合计")};
+
 // How many duties of each kind one name holds in the grid.
 struct DutyCount {
     QString name;
@@ -35,6 +41,9 @@ struct DutyCounts {
 // one when its row's date text reads as a date the grid writes; any other
 // text counts for no weekend.
 DutyCounts countDuties(const ScheduleGrid& grid, const QStringList& rosterNames);
+
+// One name's counts as shown, in the order of kDutyCountsColumnTitles.
+QStringList dutyCountTexts(const DutyCount& count);
 
 // The line shown under the counts: the range and the number of days.
 QString dutyCountsSummary(const DutyCounts& counts);
