@@ -112,7 +112,7 @@ void MainWindow::buildControls()
     connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
     connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
 
-    // The grid's context menu (right click, the menu key, Shift+F10).
+    // The grid's context menu, on a right click.
     高级表格1->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* dutyCounts = new QAction(QStringLiteral("值班统计…"), 高级表格1);
     dutyCounts->setObjectName(QStringLiteral("菜单_值班统计"));

@@ -20,7 +20,7 @@ bool readNumber(const QString& text, qsizetype& pos, QChar unit, int& number)
     number = 0;
     while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9' && pos - start < 4)
         number = number * 10 + (text[pos++].unicode() - u'0');
-    if (pos == start || (text[start] == u'0') || pos >= text.size() || text[pos] != unit)
+    if (pos == start || text[start] == u'0' || pos >= text.size() || text[pos] != unit)
         return false;
     ++pos;
     return true;
