@@ -8,6 +8,8 @@
 #include "keyring/DatabasePassword.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterListView.h"
+#include "schedule/DutyCounts.h"
+#include "schedule/DutyCountsDialog.h"
 #include "schedule/ScheduleGeneration.h"
 #include "schedule/SchedulePress.h"
 #include "schedule/StoredGenders.h"
@@ -16,6 +18,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Placement.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -91,6 +94,13 @@ void MainWindow::buildControls()
     connect(按钮_导入, &QPushButton::clicked, this, &MainWindow::onImportClicked);
     connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
     connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+
+    // The grid's context menu, on a right click.
+    高级表格1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* dutyCounts = new QAction(QStringLiteral("值班统计…"), 高级表格1);
+    dutyCounts->setObjectName(QStringLiteral("菜单_值班统计"));
+    高级表格1->addAction(dutyCounts);
+    connect(dutyCounts, &QAction::triggered, this, &MainWindow::showDutyCounts);
 }
 
 // Names and descriptions a screen reader gives the controls that show no
@@ -202,4 +212,13 @@ void MainWindow::onScheduleClicked()
 void MainWindow::onExportClicked()
 {
     exportSchedule(*grid_, Excel程序1, Excel工作簿1);
+}
+
+void MainWindow::showDutyCounts()
+{
+    QStringList rosterNames;
+    for (int r = 0; r < 超级列表框1->rowCount(); ++r)
+        if (const QTableWidgetItem* name = 超级列表框1->item(r, 0))
+            rosterNames << name->text();
+    runDutyCountsDialog(this, countDuties(*grid_, rosterNames));
 }

@@ -98,6 +98,9 @@ public slots:
     void onImportClicked();
     void onScheduleClicked();
     void onExportClicked();
+    // The grid's "值班统计…": the counts of the grid as it stands, by the
+    // roster list's names, in a modal dialog.
+    void showDutyCounts();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,195 @@
+// The "值班统计" dialog as the user opens it from the grid's context menu:
+// what it shows of the grid, how it closes, and that it changes nothing.
+
+#include "app/MainWindow.h"
+#include "export/DutyCountsTable.h"
+#include "schedule/DutyCounts.h"
+#include "schedule/DutyCountsDialog.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalWindow.h"
+#include "tests/support/TableTexts.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Every text of a table, the heading row first.
+QList<QStringList> shownTexts(const QTableWidget* table)
+{
+    QList<QStringList> rows;
+    QStringList heading;
+    for (int c = 0; c < table->columnCount(); ++c)
+        heading << table->horizontalHeaderItem(c)->text();
+    rows << heading;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row << table->item(r, c)->text();
+        rows << row;
+    }
+    return rows;
+}
+
+// Runs the steps inside the dialog's modal loop, once open starts it (a
+// menu may come first).
+void whileDutyCountsOpen(MainWindow& w, const std::function<void()>& open,
+                         const std::function<void(DutyCountsDialog&)>& steps)
+{
+    bool ran = false;
+    whileModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<DutyCountsDialog*>(modal);
+            if (!dialog)
+                return;
+            ran = true;
+            steps(*dialog);
+        },
+        open, LeftOpen::IsClosed);
+    QVERIFY2(ran, "the dialog did not open modally");
+    QVERIFY(w.findChildren<DutyCountsDialog*>().isEmpty());
+}
+
+// A right click on the grid, and its entry "值班统计…" picked from the keyboard.
+void pickDutyCountsFromTheGridMenu(MainWindow& w, QStringList& entries)
+{
+    QTimer::singleShot(0, &w, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction* action : menu->actions())
+            entries << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        if (menu->isVisible())
+            menu->close(); // never leave the test hanging in the menu
+    });
+    QWidget* viewport = w.高级表格1->viewport();
+    const QPoint at = viewport->rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &rightClick);
+}
+
+} // namespace
+
+class DutyCountsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { useTestSeams(); }
+    void cleanup() { resetTestSeams(); }
+
+    void gridMenuShowsTheCountsAndEscClosesWithoutAChange();
+    void emptyGridShowsAnEmptyTableAndNoDays();
+    void printButtonsCallTheirActionsOnly();
+};
+
+void DutyCountsDialogTest::gridMenuShowsTheCountsAndEscClosesWithoutAChange()
+{
+    // Listed in stored order: 李四 before 张三, although the grid shows 张三 first.
+    RosterFile file({{QStringLiteral("李四"), kStaffPost, kMan},
+                     {QStringLiteral("王领导"), kLeaderPost, kMan},
+                     {QStringLiteral("张三"), kStaffPost, kMan}});
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    ScheduleGrid& grid = w->grid();
+    // The week from 2016年2月26日 (a Friday) with two days cut off, the
+    // last night edited by hand into 赵六.
+    grid.setRowCount(4);
+    const QStringList shifts[] = {{"王领导", "张三", "李四"}, {"王领导", "李四", "张三"}, {"王领导", "张三", "赵六"}};
+    for (int d = 1; d <= 3; ++d)
+        for (int c = 1; c <= 3; ++c)
+            grid.setCellText(d, c, shifts[d - 1][c - 1]);
+    const QList<QStringList> before = gridTexts(grid);
+
+    QStringList entries;
+    QList<QStringList> shown;
+    QString summary, caption;
+    bool modalOverTheWindow = false, centred = false, fixed = false, printHidden = false;
+    whileDutyCountsOpen(*w, [&] { pickDutyCountsFromTheGridMenu(*w, entries); }, [&](DutyCountsDialog& dialog) {
+        caption = dialog.windowTitle();
+        modalOverTheWindow = dialog.isModal() && dialog.parentWidget() == w.get();
+        const QRect owner = w->frameGeometry();
+        centred = dialog.pos() == QPoint(owner.x() + (owner.width() - 442) / 2, owner.y() + (owner.height() - 348) / 2);
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        fixed = dialog.minimumSize() == dialog.maximumSize() && flags.testFlag(Qt::WindowCloseButtonHint)
+                && flags.testFlag(Qt::WindowSystemMenuHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint)
+                && !flags.testFlag(Qt::WindowMaximizeButtonHint);
+        printHidden = !dialog.按钮_打印->isVisible() && !dialog.按钮_导出PDF->isVisible();
+        shown = shownTexts(dialog.高级表格_统计);
+        summary = dialog.标签_范围->text();
+        QTest::keyClick(dialog.高级表格_统计, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+
+    QCOMPARE(entries, QStringList{"值班统计…"});
+    QCOMPARE(caption, QStringLiteral("值班统计"));
+    QVERIFY(modalOverTheWindow);
+    QVERIFY(centred);
+    QVERIFY(fixed);
+    QVERIFY(printHidden);
+    const QList<QStringList> expected{{"姓名", "值班领导", "白班", "夜班", "其中周末", "合计"},
+                                      {"李四", "0", "1", "1", "1", "2"},
+                                      {"王领导", "3", "0", "0", "2", "3"},
+                                      {"张三", "0", "2", "1", "2", "3"},
+                                      {"赵六", "0", "0", "1", "1", "1"}};
+    QCOMPARE(shown, expected);
+    QCOMPARE(summary, QStringLiteral("2016年2月26日至2016年2月28日　3 天"));
+    QCOMPARE(gridTexts(grid), before);
+
+    // The same texts go to paper.
+    const PrintedTable paper = dutyCountsTable(countDuties(grid, {"李四", "王领导", "张三"}));
+    QCOMPARE(paper.title, QStringLiteral("值班统计"));
+    QCOMPARE(paper.subtitle, summary);
+    QCOMPARE(QList<QStringList>{paper.columnTitles} + paper.rows, expected);
+}
+
+void DutyCountsDialogTest::emptyGridShowsAnEmptyTableAndNoDays()
+{
+    RosterFile file({{QStringLiteral("张三"), kStaffPost, kMan}});
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    w->grid().setRowCount(1);
+    int rows = -1;
+    QString summary;
+    whileDutyCountsOpen(*w, [&] { w->showDutyCounts(); }, [&](DutyCountsDialog& dialog) {
+        rows = dialog.高级表格_统计->rowCount();
+        summary = dialog.标签_范围->text();
+        QTest::mouseClick(dialog.按钮_关闭, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(rows, 0);
+    QCOMPARE(summary, QStringLiteral("0 天"));
+    QCOMPARE(w->grid().rowCount(), 1);
+}
+
+void DutyCountsDialogTest::printButtonsCallTheirActionsOnly()
+{
+    QStringList called;
+    DutyCountsDialog dialog({}, {[&](QWidget* over) { called << (over == &dialog ? "print" : "print elsewhere"); },
+                                 [&](QWidget* over) { called << (over == &dialog ? "pdf" : "pdf elsewhere"); }},
+                            nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.按钮_打印->text(), QStringLiteral("打印…"));
+    QCOMPARE(dialog.按钮_导出PDF->text(), QStringLiteral("导出为 PDF…"));
+    QVERIFY(dialog.按钮_打印->isVisible());
+    QTest::mouseClick(dialog.按钮_打印, Qt::LeftButton);
+    QTest::mouseClick(dialog.按钮_导出PDF, Qt::LeftButton);
+    QCOMPARE(called, QStringList({"print", "pdf"}));
+    QVERIFY(dialog.isVisible());
+    dialog.close(); // the title bar's close button
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(DutyCountsDialogTest)
+#include "DutyCountsDialogTest.moc"
