@@ -1,7 +1,5 @@
 #include "import/CsvTable.h"
 
-#include <QStringDecoder>
-
 #include <array>
 #include <map>
 
@@ -10,16 +8,6 @@ namespace {
 // Lines looked at to find the separator: enough for a title row and some
 // people, few enough that a field far down cannot mislead it.
 constexpr int kLinesForSeparator = 20;
-
-std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
-{
-    if (!decoder.isValid())
-        return std::nullopt;
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 bool isEmptyRecord(const QStringList& record)
 {
@@ -105,23 +93,6 @@ std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
 
 } // namespace
 
-std::optional<QString> decodeCsvText(const QByteArray& bytes)
-{
-    static const QByteArray kByteOrderMark("\xEF\xBB\xBF");
-    std::optional<QString> text;
-    if (bytes.startsWith(kByteOrderMark)) {
-        text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless),
-                              QByteArrayView(bytes).sliced(kByteOrderMark.size()));
-    } else {
-        text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes);
-        if (!text)
-            text = decodeStrictly(QStringDecoder("GBK", QStringDecoder::Flag::Stateless), bytes);
-    }
-    if (text && text->contains(QChar(0)))
-        return std::nullopt;
-    return text;
-}
-
 QChar detectCsvSeparator(QStringView text)
 {
     static constexpr std::array<char16_t, 3> kCandidates{u',', u';', u'\t'};
@@ -156,12 +127,9 @@ std::optional<CsvRows> parseCsv(QStringView text, QChar separator)
     return split(text, separator, 0);
 }
 
-std::optional<CsvRows> readCsvTable(const QByteArray& bytes)
+std::optional<CsvRows> csvTableOfText(QStringView text)
 {
-    const std::optional<QString> text = decodeCsvText(bytes);
-    if (!text)
-        return std::nullopt;
-    std::optional<CsvRows> rows = parseCsv(*text, detectCsvSeparator(*text));
+    std::optional<CsvRows> rows = parseCsv(text, detectCsvSeparator(text));
     if (!rows)
         return std::nullopt;
     while (!rows->isEmpty() && isEmptyRecord(rows->last()))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,11 +12,6 @@
 // "2016-01-01" stays that text. Plain functions, no office involved.
 
 using CsvRows = QList<QStringList>;
-
-// The file's characters: UTF-8 (a byte-order mark in front is dropped) or,
-// where the bytes are no valid UTF-8, GBK. Nothing when they are neither,
-// or when they hold a NUL character (binary data, or a UTF-16 text).
-std::optional<QString> decodeCsvText(const QByteArray& bytes);
 
 // The separator of the text: of comma, semicolon and tab, the one that
 // splits the first lines (outside quotes) into one and the same number of
@@ -32,8 +26,7 @@ QChar detectCsvSeparator(QStringView text);
 // last record. Nothing when a quoted field is never closed.
 std::optional<CsvRows> parseCsv(QStringView text, QChar separator);
 
-// The table of a CSV file: decoded, its separator found, parsed, and the
-// empty records at its end dropped (a sheet's used area ends with its
-// last value). Nothing when the file is no text of these encodings or a
-// quote is left open.
-std::optional<CsvRows> readCsvTable(const QByteArray& bytes);
+// The table of a CSV text: its separator found, parsed, and the empty
+// records at its end dropped (a sheet's used area ends with its last
+// value). Nothing when a quote is left open.
+std::optional<CsvRows> csvTableOfText(QStringView text);

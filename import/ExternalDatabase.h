@@ -14,9 +14,16 @@ public:
 
     virtual ~ExternalDatabase() = default;
 
+    // Why the latest odbcConnect failed.
+    enum class ConnectFailure {
+        Unreachable, // no such source, or nothing that can read it
+        UnknownTextEncoding, // a text file in no encoding the reader knows
+    };
+
     // Opens the data source; a connection still open is closed once the new
     // one stands. False, keeping what it had, when it cannot be opened.
     virtual bool odbcConnect(const QString& connectionText) = 0;
+    virtual ConnectFailure connectFailure() const { return ConnectFailure::Unreachable; }
     // Runs the query and keeps its result, standing on its first row; 0 when
     // the query fails.
     virtual Handle odbcQuery(const QString& query) = 0;

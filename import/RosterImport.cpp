@@ -27,7 +27,9 @@ void RosterImport::onImportClicked()
         return;
 
     if (!database_.odbcConnect(connectionText(dialog_.fileName()))) {
-        messageBox(kConnectFailedMessage);
+        messageBox(database_.connectFailure() == ExternalDatabase::ConnectFailure::UnknownTextEncoding
+                       ? kUnknownTextEncodingMessage
+                       : kConnectFailedMessage);
         return;
     }
     const ExternalDatabase::Handle h = database_.odbcQuery(kImportQuery);

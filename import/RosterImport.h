@@ -17,6 +17,9 @@ inline const QString kImportFilter = QStringLiteral(
     "|所有文件(*)|*");
 inline const QString kImportQuery = QStringLiteral("select * from [sheet1$]");
 inline const QString kConnectFailedMessage = QStringLiteral("连接失败");
+// A CSV file whose text is in none of the encodings the import knows.
+inline const QString kUnknownTextEncodingMessage =
+    QStringLiteral("无法识别文件的文字编码，未导入任何人员。请将文件另存为 UTF-8 编码的 CSV 文件后再导入。");
 inline const QString kImportDoneMessage = QStringLiteral("导入结束！");
 inline const QString kImportFailedMessage = QStringLiteral("导入失败！");
 

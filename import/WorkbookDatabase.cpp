@@ -1,6 +1,7 @@
 #include "import/WorkbookDatabase.h"
 
 #include "import/ConnectionText.h"
+#include "import/CsvEncoding.h"
 #include "import/CsvTable.h"
 #include "import/WorkbookFileKind.h"
 #include "office/OfficeWorkbook.h"
@@ -92,6 +93,7 @@ WorkbookDatabase::~WorkbookDatabase()
 
 bool WorkbookDatabase::odbcConnect(const QString& text)
 {
+    connectFailure_ = ConnectFailure::Unreachable;
     const std::optional<QString> path = connectionAttribute(text, QStringLiteral("DBQ"));
     if (!path)
         return false;
@@ -108,8 +110,16 @@ bool WorkbookDatabase::odbcConnect(const QString& text)
         // No workbook, though the office would open it as a new, empty one.
         return false;
     case WorkbookFileKind::CsvText: {
-        std::optional<CsvRows> records = readCsvTable(file.readAll());
-        if (!records || file.error() != QFileDevice::NoError)
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        const std::optional<QString> csvText = decodeCsvBytes(bytes);
+        if (!csvText) {
+            connectFailure_ = ConnectFailure::UnknownTextEncoding;
+            return false;
+        }
+        std::optional<CsvRows> records = csvTableOfText(*csvText);
+        if (!records)
             return false;
         opened = std::make_unique<CsvSource>(std::move(*records));
         break;

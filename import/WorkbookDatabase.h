@@ -15,7 +15,8 @@
 // .ods, .fods, told apart by the office from what they hold) is loaded
 // hidden and read-only in LibreOffice, through the office bridge; a CSV
 // file is read here, with no office, as a table of one sheet named sheet1
-// whose values are all texts.
+// whose values are all texts, in whichever common encoding it was saved
+// (import/CsvEncoding.h).
 //
 // The first row holds the column titles; the result is every further row
 // of the sheet's used area, columns by position from column a, of it the
@@ -44,6 +45,7 @@ public:
     ~WorkbookDatabase() override;
 
     bool odbcConnect(const QString& connectionText) override;
+    ConnectFailure connectFailure() const override { return connectFailure_; }
     Handle odbcQuery(const QString& query) override;
     void odbcMoveFirst(Handle handle) override;
     bool odbcAtEnd(Handle handle) override;
@@ -65,6 +67,7 @@ private:
     void closeSource();
 
     std::unique_ptr<Source> source_;
+    ConnectFailure connectFailure_ = ConnectFailure::Unreachable;
     QHash<Handle, std::shared_ptr<Result>> results_;
     Handle lastHandle_ = 0;
 };

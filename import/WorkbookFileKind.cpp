@@ -19,9 +19,11 @@ bool beginsLikeAWorkbook(const QByteArray& head)
 
 WorkbookFileKind workbookFileKind(const QString& fileName, const QByteArray& head)
 {
-    if (head.isEmpty())
-        return WorkbookFileKind::Empty;
+    // An empty CSV file is a table without rows, as one holding only its
+    // byte-order mark is.
     if (fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) && !beginsLikeAWorkbook(head))
         return WorkbookFileKind::CsvText;
+    if (head.isEmpty())
+        return WorkbookFileKind::Empty;
     return WorkbookFileKind::Workbook;
 }

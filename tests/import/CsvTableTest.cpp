@@ -1,21 +1,44 @@
 // CSV files as the import reads them, without an office: the encoding
-// (UTF-8 with or without a byte-order mark, else GBK), the separator,
-// quoted fields, and every value the text it holds.
+// (UTF-8, UTF-16 with its byte-order mark, GB18030 or Big5, whichever gives
+// ordinary text), the separator, quoted fields, and every value the text
+// it holds.
 
+#include "import/CsvEncoding.h"
 #include "import/CsvTable.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QtTest>
 
 namespace {
 
-QByteArray gbk(const QString& text)
+QByteArray encoded(const char* encoding, const QString& text)
 {
-    QStringEncoder encoder("GBK");
+    QStringEncoder encoder(encoding);
     const QByteArray bytes = encoder.encode(text);
     if (!encoder.isValid() || encoder.hasError())
-        qFatal("cannot encode GBK");
+        qFatal("cannot encode %s", encoding);
     return bytes;
+}
+
+QByteArray gbk(const QString& text)
+{
+    return encoded("GBK", text);
+}
+
+// What the import makes of a CSV file's bytes.
+std::optional<CsvRows> tableOfBytes(const QByteArray& bytes)
+{
+    const std::optional<QString> text = decodeCsvBytes(bytes);
+    return text ? csvTableOfText(*text) : std::nullopt;
+}
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(QStringLiteral(TESTS_DATA_DIR "/workbooks/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(name));
+    return file.readAll();
 }
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
@@ -34,6 +57,8 @@ private slots:
     void parsing();
     void tableOfAFile_data();
     void tableOfAFile();
+    void sameTableInEveryEncoding_data();
+    void sameTableInEveryEncoding();
 };
 
 void CsvTableTest::decoding_data()
@@ -52,15 +77,28 @@ void CsvTableTest::decoding_data()
     QTest::newRow("neither UTF-8 nor GBK") << QByteArray("a,\x81 b\n") << std::optional<QString>();
     QTest::newRow("GBK lead byte without its second") << QByteArray("a,\x81") << std::optional<QString>();
     QTest::newRow("NUL byte") << QByteArray("a,b\0c\n", 6) << std::optional<QString>();
-    QTest::newRow("UTF-16 with its byte-order mark")
-        << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << std::optional<QString>();
+    QTest::newRow("UTF-16LE with its byte-order mark")
+        << QByteArray("\xFF\xFE" "a\0\t\0b\0\r\0\n\0", 12) << std::optional<QString>("a\tb\r\n");
+    QTest::newRow("UTF-16BE with its byte-order mark")
+        << QByteArray("\xFE\xFF" "\0a\0,\0b", 8) << std::optional<QString>("a,b");
+    QTest::newRow("UTF-16 without a byte-order mark") << QByteArray("a\0,\0b\0", 6) << std::optional<QString>();
+    QTest::newRow("UTF-16LE mark, then an odd byte") << QByteArray("\xFF\xFE" "a", 3) << std::optional<QString>();
+    QTest::newRow("GB18030 four-byte characters") << encoded("GB18030", "𠮷田,女\n") << std::optional<QString>("𠮷田,女\n");
+    QTest::newRow("Big5") << encoded("Big5", "陳美玲,值班人員,女\n") << std::optional<QString>("陳美玲,值班人員,女\n");
+    // The same bytes in both: the reading with the fewer rare characters.
+    QTest::newRow("GBK that reads as Big5 too") << gbk("姓名,性别\n王五,男\n")
+                                                << std::optional<QString>("姓名,性别\n王五,男\n");
+    QTest::newRow("Big5 that reads as GBK too: 男, not ╧") << encoded("Big5", "男") << std::optional<QString>("男");
+    QTest::newRow("private-use characters in both") << QByteArray("\xFE\xFE") << std::optional<QString>();
+    QTest::newRow("control characters") << QByteArray("a,\x01b\n") << std::optional<QString>();
+    QTest::newRow("no encoding at all") << QByteArray("\xFF\xFF\xFF") << std::optional<QString>();
 }
 
 void CsvTableTest::decoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(std::optional<QString>, text);
-    QCOMPARE(decodeCsvText(bytes), text);
+    QCOMPARE(decodeCsvBytes(bytes), text);
 }
 
 void CsvTableTest::separator_data()
@@ -148,7 +186,31 @@ void CsvTableTest::tableOfAFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(std::optional<CsvRows>, rows);
-    QCOMPARE(readCsvTable(bytes), rows);
+    QCOMPARE(tableOfBytes(bytes), rows);
+}
+
+// Files of one table in every encoding read as the UTF-8 file of it does;
+// an empty file as one holding only its byte-order mark: a table without
+// rows, as a sheet with nothing but its title row gives no people.
+void CsvTableTest::sameTableInEveryEncoding_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("utf8File");
+    for (const char* name : {"three-people-bom.csv", "three-people-gbk.csv", "three-people-gb18030.csv",
+                             "three-people-utf16le.csv", "three-people-utf16be.csv"})
+        QTest::newRow(name) << name << "three-people.csv";
+    QTest::newRow("traditional-big5.csv") << "traditional-big5.csv" << "traditional.csv";
+    QTest::newRow("simplified-gb18030.csv") << "simplified-gb18030.csv" << "simplified.csv";
+    QTest::newRow("empty.csv") << "empty.csv" << "bom-only.csv";
+}
+
+void CsvTableTest::sameTableInEveryEncoding()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, utf8File);
+    const std::optional<CsvRows> expected = tableOfBytes(fileBytes(utf8File));
+    QVERIFY(expected);
+    QCOMPARE(tableOfBytes(fileBytes(file)), expected);
 }
 
 QTEST_APPLESS_MAIN(CsvTableTest)

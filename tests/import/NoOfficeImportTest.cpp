@@ -5,6 +5,7 @@
 // was reached.
 
 #include "app/MainWindow.h"
+#include "import/RosterImport.h"
 #include "office/OfficeModule.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestOffice.h"
@@ -12,6 +13,7 @@
 #include "ui/CommonDialog.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -27,6 +29,7 @@ private slots:
     void init() { useTestSeams(); }
     void cleanup() { resetTestSeams(); }
     void missingModuleFailsTheConnection();
+    void csvFileImportsWithoutTheModule_data();
     void csvFileImportsWithoutTheModule();
 #ifdef DUTY_ROSTER_WITH_OFFICE
     void officeThatCannotStartFailsTheConnection_data();
@@ -64,23 +67,46 @@ void NoOfficeImportTest::missingModuleFailsTheConnection()
     OfficeModule::setPathForTests(QString());
 }
 
+void NoOfficeImportTest::csvFileImportsWithoutTheModule_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QList<Person>>("added");
+    const QList<Person> three{{"张三", "值班领导", "男"}, {"李四", "值班人员", "女"}, {"王五", "值班人员", "男"}};
+    const QStringList done{"导入结束！"};
+    QTest::newRow("GBK") << "three-people-gbk.csv" << done << three;
+    QTest::newRow("UTF-16LE") << "three-people-utf16le.csv" << done << three;
+    QTest::newRow("Big5") << "traditional-big5.csv" << done
+                          << QList<Person>{{"張三", "值班領導", "男"}, {"陳美玲", "值班人員", "女"}, {"王五", "值班人員", "男"}};
+    QTest::newRow("empty") << "empty.csv" << done << QList<Person>{};
+    // No encoding reads it as ordinary text: nothing stored, and the user
+    // is told why.
+    QTest::newRow("unknown encoding") << "no-known-encoding.csv" << QStringList{kUnknownTextEncodingMessage}
+                                      << QList<Person>{};
+}
+
 void NoOfficeImportTest::csvFileImportsWithoutTheModule()
 {
+    QFETCH(QString, csv);
+    QFETCH(QStringList, messages);
+    QFETCH(QList<Person>, added);
     OfficeModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
     RosterFile file(kStored);
     const std::unique_ptr<MainWindow> window = startMainWindow(file);
     QVERIFY(window);
-    const QString csv = QStringLiteral(TESTS_DATA_DIR "/workbooks/three-people-gbk.csv");
-    ScriptedMessages messages;
-    FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(csv); });
+    // Under a name that says CSV, whatever the bytes.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("人员.csv"));
+    QVERIFY(QFile::copy(QStringLiteral(TESTS_DATA_DIR "/workbooks/") + csv, copy));
+    ScriptedMessages shown;
+    FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(copy); });
 
     QTest::mouseClick(window->findChild<QPushButton*>("按钮_导入"), Qt::LeftButton);
     FileDialogHook::clear();
     OfficeModule::setPathForTests(QString());
 
-    QCOMPARE(messages.texts(), QStringList{"导入结束！"});
-    const QList<Person> read{{"张三", "值班领导", "男"}, {"李四", "值班人员", "女"}, {"王五", "值班人员", "男"}};
-    QCOMPARE(file.rows(), kStored + read);
+    QCOMPARE(shown.texts(), messages);
+    QCOMPARE(file.rows(), kStored + added);
 }
 
 #ifdef DUTY_ROSTER_WITH_OFFICE

@@ -321,7 +321,7 @@ void OfficeImportTest::otherFormatImportsAsTheXlsDoes_data()
         QTest::addRow("%s.csv", name) << QStringLiteral("%1.xls").arg(name) << QStringLiteral("%1.csv").arg(name)
                                       << QString() << done;
     for (const char* name : {"three-people-bom.csv", "three-people-gbk.csv", "three-people-semicolon.csv",
-                             "three-people-tab.csv"})
+                             "three-people-tab.csv", "three-people-utf16le.csv", "three-people-gb18030.csv"})
         QTest::newRow(name) << "three-people.xls" << name << QString() << done;
     for (const char* name : {"quoted-fields-gbk-semicolon.csv", "quoted-fields-bom-tab.csv"})
         QTest::newRow(name) << "quoted-fields.xls" << name << QString() << done;
@@ -337,7 +337,10 @@ void OfficeImportTest::otherFormatImportsAsTheXlsDoes_data()
     QTest::newRow("CSV named .xls") << "text.xls" << "three-people.csv" << "人员.xls" << noConnection;
     QTest::newRow("CSV named .txt") << "text.xls" << "three-people.csv" << "人员.txt" << noConnection;
     QTest::newRow("truncated .xls named .csv") << "truncated.xls" << "truncated.xls" << "人员.csv" << noConnection;
-    QTest::newRow("empty file named .csv") << "empty.xls" << "empty.xls" << "人员.csv" << noConnection;
+    // An empty CSV file is a table without rows, like a sheet of nothing but
+    // its title row.
+    QTest::newRow("empty file named .csv") << "title-only.xls" << "empty.xls" << "人员.csv" << done;
+    QTest::newRow("byte-order mark alone") << "title-only.xls" << "bom-only.csv" << QString() << done;
 }
 
 void OfficeImportTest::otherFormatImportsAsTheXlsDoes()

@@ -37,7 +37,7 @@ void WorkbookFileKindTest::kindOfFile_data()
     QTest::newRow("XML after a byte-order mark and a blank line")
         << "人员.csv" << "\xEF\xBB\xBF\n" + xml << K::Workbook;
     QTest::newRow("CSV whose first name begins with <") << "人员.csv" << QByteArray("<张三>,男\n") << K::CsvText;
-    QTest::newRow("empty .csv") << "人员.csv" << QByteArray() << K::Empty;
+    QTest::newRow("empty .csv: a table without rows") << "人员.csv" << QByteArray() << K::CsvText;
     QTest::newRow("empty .xls") << "人员.xls" << QByteArray() << K::Empty;
 }
 

@@ -169,6 +169,33 @@ printf '\357\273\277' | cat - "$work/three-people.csv" > "$here/three-people-bom
 sed 's/$/\r/' "$work/three-people.csv" | iconv -f UTF-8 -t GBK > "$here/three-people-gbk.csv"
 tr ',' ';' < "$work/three-people.csv" > "$here/three-people-semicolon.csv"
 tr ',' '\t' < "$work/three-people.csv" > "$here/three-people-tab.csv"
+# What a spreadsheet program's "Unicode text" gives: UTF-16 with its
+# byte-order mark, tabs, CR LF; and the same table in GB18030.
+{ printf '\377\376'; tr ',' '\t' < "$work/three-people.csv" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } \
+    > "$here/three-people-utf16le.csv"
+{ printf '\376\377'; tr ',' '\t' < "$work/three-people.csv" | iconv -f UTF-8 -t UTF-16BE; } \
+    > "$here/three-people-utf16be.csv"
+iconv -f UTF-8 -t GB18030 < "$work/three-people.csv" > "$here/three-people-gb18030.csv"
+: > "$here/empty.csv"
+printf '\357\273\277' > "$here/bom-only.csv"
+# Tables whose legacy bytes read both ways (Big5 as GBK and GBK as Big5),
+# beside their UTF-8 text: traditional names in Big5, a name beyond GBK in
+# GB18030.
+cat > "$here/traditional.csv" <<'CSV'
+姓名,職務,性別
+張三,值班領導,男
+陳美玲,值班人員,女
+王五,值班人員,男
+CSV
+iconv -f UTF-8 -t BIG5 < "$here/traditional.csv" > "$here/traditional-big5.csv"
+cat > "$here/simplified.csv" <<'CSV'
+姓名,职务,性别
+中文,值班领导,男
+𠮷田,值班人员,女
+CSV
+iconv -f UTF-8 -t GB18030 < "$here/simplified.csv" > "$here/simplified-gb18030.csv"
+# Bytes that no encoding the import knows reads as text.
+printf '姓名,性别\n\200\377,男\n' > "$here/no-known-encoding.csv"
 iconv -f UTF-8 -t GBK > "$here/quoted-fields-gbk-semicolon.csv" <<'CSV'
 姓名;职务;性别
 "张,三";值班领导;男
