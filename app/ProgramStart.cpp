@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProcessHardening.h"
 #include "app/RosterLocation.h"
+#include "app/TerminationSignals.h"
 #include "keyring/BackgroundPasswordLookup.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ void ProgramStart::prepareProcess()
     ProcessHardening::forbidCoreDumps();
 
     QApplication::setApplicationName(QStringLiteral("duty-roster"));
+    TerminationSignals::endProgramOnTermination();
 
     // Relative file names, the roster file's among them, resolve beside the
     // program.

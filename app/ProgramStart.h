@@ -8,7 +8,8 @@ class EarlyRosterOpen;
 class MainWindow;
 
 // The start of the program, step by step: the process stops writing core
-// dumps and the working directory becomes the program's folder; then the
+// dumps, termination signals end it as closing its window does, and the
+// working directory becomes the program's folder; then the
 // roster file starts opening on a thread of its own while the program's
 // icon and Qt's Chinese are set up and the main window is built hidden,
 // prepared and shown centred.

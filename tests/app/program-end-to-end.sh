@@ -4,7 +4,8 @@
 # with another password, only the box "载入人员表失败！" appears and, once it
 # is answered, the process ends with code 0 without ever showing the main
 # window; with a roster file the main window appears, and Esc ends the
-# process with code 0; with that file's table damaged, the box alone again;
+# process with code 0, as SIGTERM, SIGINT and SIGHUP do, a message box up
+# or not; with that file's table damaged, the box alone again;
 # with a secret store that never answers, only the box appears, after the
 # look-up's bound, and the process ends with code 0 without touching the file.
 #   program-end-to-end.sh PROGRAM MAKE_ROSTER_FILE
@@ -87,6 +88,51 @@ else
     echo "FAIL: the main window did not appear"; failed=1
     echo "program output:"; cat "$work/second.log"
 fi
+app_pid=""
+
+# A termination signal (a task manager, `kill`, a logout) ends the program
+# as the close button does, with code 0: with the main window up, and with
+# a message box up over it (a box's own event loop ends as well).
+#   end_by_signal SIGNAL WHAT
+end_by_signal() {
+    i=0
+    while kill -0 "$app_pid" 2>/dev/null && [ $i -lt 100 ]; do
+        [ $i -eq 0 ] && kill -s "$1" "$app_pid"
+        i=$((i + 1)); sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "FAIL: $1 did not end the program ($2)"; failed=1
+    else
+        wait "$app_pid"; code=$?
+        [ "$code" = 0 ] || { echo "FAIL: $1 ended the program with '$code' ($2)"; failed=1; }
+    fi
+    kill "$app_pid" 2>/dev/null
+    app_pid=""
+}
+for signal in TERM INT HUP; do
+    "$work/duty-roster" >"$work/signal.log" 2>&1 &
+    app_pid=$!
+    if window="$(wait_for_window "值班周安排表")"; then
+        end_by_signal "$signal" "main window"
+    else
+        echo "FAIL: the main window did not appear"; failed=1; cat "$work/signal.log"
+    fi
+done
+# 排班 on the empty roster puts up its box; the signal ends the program.
+"$work/duty-roster" >"$work/signal.log" 2>&1 &
+app_pid=$!
+if window="$(wait_for_window "值班周安排表")"; then
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool mousemove --window "$window" 416 316 click 1 >/dev/null 2>&1
+    if wait_for_window "信息：" >/dev/null; then
+        end_by_signal TERM "message box"
+    else
+        echo "FAIL: 排班 on an empty roster put up no box"; failed=1
+    fi
+else
+    echo "FAIL: the main window did not appear"; failed=1; cat "$work/signal.log"
+fi
+kill "$app_pid" 2>/dev/null
 app_pid=""
 
 # The same file with its table's page damaged (page 2: the table comes first
