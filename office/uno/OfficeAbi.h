@@ -106,9 +106,11 @@ typedef struct DutyOfficeApi {
     // Releases the handle; the document stays open.
     void (*release)(DutyOfficeDocument* document);
 
-    // Ends the office this module started, when it holds no document; with
-    // force, closes its documents without saving and ends it anyway. An
-    // office the module did not start is only let go.
+    // Ends the office this module started: closes its hidden documents
+    // (the program's own copies) without saving, then ends it when it shows
+    // no document; with force, closes those too and ends it anyway. One
+    // still starting, that never answered, is ended. An office the module
+    // did not start is only let go.
     void (*endStartedOffice)(int force);
     // The process id of the office launcher this module started, 0 for none;
     // the office runs in that launcher's process group. For tests.

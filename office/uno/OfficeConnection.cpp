@@ -1,6 +1,8 @@
 #include "office/uno/OfficeAbi.h"
 #include "office/uno/OfficeConnection.h"
+#include "office/uno/OfficeDocument.h"
 
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -49,6 +51,19 @@ OUString fileUrl(const OUString& systemPath)
     if (osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None)
         return OUString();
     return url;
+}
+
+// Whether the document's window is shown; a document whose window cannot be
+// asked counts as shown, so that nothing of the user's is ever closed.
+bool isShown(const uno::Reference<frame::XModel>& model)
+{
+    try {
+        const uno::Reference<awt::XWindow2> window(model->getCurrentController()->getFrame()->getContainerWindow(),
+                                                   uno::UNO_QUERY_THROW);
+        return window->isVisible();
+    } catch (...) {
+        return true;
+    }
 }
 
 // The folder of the UNO libraries the module was loaded with, which is the
@@ -299,6 +314,8 @@ OfficeConnection::Link OfficeConnection::connectToPipe()
         link.desktop = frame::Desktop::create(link.context);
         std::lock_guard lock(mutex_);
         link_ = link;
+        if (started_)
+            startedAnswered_ = true;
         return link;
     } catch (...) {
         return {};
@@ -356,6 +373,7 @@ bool OfficeConnection::startOffice()
     if (rc != osl_Process_E_None)
         return false;
     started_ = process;
+    startedAnswered_ = false;
     return true;
 }
 
@@ -392,38 +410,48 @@ void OfficeConnection::endStartedOffice(bool force)
     }
     if (const uno::Reference<frame::XDesktop2> office = desktop(false); office.is()) {
         try {
-            std::vector<uno::Reference<frame::XModel>> documents;
+            std::vector<uno::Reference<frame::XModel>> shown;
+            std::vector<uno::Reference<frame::XModel>> hidden;
             const uno::Reference<container::XEnumeration> all = office->getComponents()->createEnumeration();
             while (all->hasMoreElements()) {
                 const uno::Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
                 if (model.is())
-                    documents.push_back(model);
+                    (isShown(model) ? shown : hidden).push_back(model);
             }
-            // A document left in it is the user's now: the office stays.
-            if (!documents.empty() && !force) {
+            // What is hidden is the program's own (a copy of a workbook read
+            // for the import, an export never shown): it goes first.
+            for (const uno::Reference<frame::XModel>& document : hidden)
+                closeQuietly(document);
+            // A document shown in it is the user's now: the office stays.
+            if (!shown.empty() && !force) {
                 drop();
                 return;
             }
-            for (const uno::Reference<frame::XModel>& document : documents) {
-                try {
-                    uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
-                } catch (...) {
-                }
-            }
+            for (const uno::Reference<frame::XModel>& document : shown)
+                closeQuietly(document);
             office->terminate();
         } catch (...) {
             // The bridge goes down while the office ends; that is expected.
         }
-    } else if (!force) {
-        // It does not answer: whether it holds a document is unknown.
         drop();
+        endProcess(true);
         return;
     }
+    bool answered = false;
+    {
+        std::lock_guard lock(mutex_);
+        answered = startedAnswered_;
+    }
+    // It answered once and does not now: whether it holds a document of the
+    // user's is unknown, so it stays. One that never answered is still
+    // starting, or never will: nothing in it is anyone's, and it is not
+    // waited for.
     drop();
-    endProcess();
+    if (!answered || force)
+        endProcess(answered);
 }
 
-void OfficeConnection::endProcess()
+void OfficeConnection::endProcess(bool waitForItsEnd)
 {
     oslProcess process = nullptr;
     {
@@ -432,7 +460,7 @@ void OfficeConnection::endProcess()
     }
     if (!process)
         return;
-    if (!hasEnded(process, nullptr, kShutDownWaitSeconds)) {
+    if (!hasEnded(process, nullptr, waitForItsEnd ? kShutDownWaitSeconds : 0)) {
 #ifdef UNX
         // The launcher waits on the office it started below it: end that
         // one too, or it would live on without its launcher.

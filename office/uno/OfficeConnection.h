@@ -47,9 +47,11 @@ public:
     // Forgets the connection without a request to the office.
     void drop();
 
-    // Ends the office this module started: when it holds no document, or
-    // with force after closing its documents without saving; killed when it
-    // does not end within a few seconds. Any other office is only let go.
+    // Ends the office this module started: its hidden documents (the
+    // program's own) closed first, then the office when it shows no
+    // document, or with force after closing those too, without saving;
+    // killed when it does not end within a few seconds, and at once when it
+    // never answered (still starting). Any other office is only let go.
     void endStartedOffice(bool force);
 
     // The launcher's process id of the office this module started; 0 for none.
@@ -69,7 +71,9 @@ private:
     bool startOffice();
     bool started();
     bool startedOfficeEnded(sal_uInt32* exitCode);
-    void endProcess();
+    // Ends the launcher started and the office below it: killed when it has
+    // not ended by itself, at once or after a few seconds.
+    void endProcess(bool waitForItsEnd);
     rtl::OUString officeProgramUrl() const;
 
     std::mutex mutex_;
@@ -78,4 +82,6 @@ private:
     css::uno::Reference<css::uno::XComponentContext> localContext_;
     Link link_;
     oslProcess started_ = nullptr;
+    // Whether the office started answered on the pipe once.
+    bool startedAnswered_ = false;
 };

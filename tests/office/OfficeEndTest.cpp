@@ -1,0 +1,94 @@
+// An office this program started ends with the program (its event loop
+// ending, as when the last window closes) unless it shows a document of
+// the user's: a hidden copy of a workbook left open (an import given up
+// while the office was busy) is closed first, and an office still starting
+// (its start given up) is ended without waiting for it. The processes of
+// the test's private profile are looked at once the loop has ended.
+
+#include "office/uno/OfficeAbi.h"
+#include "tests/support/TestOffice.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Ended, or ended and not yet collected by its parent.
+bool hasEnded(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line[close + 2] : 'X';
+    return state == 'Z' || state == 'X';
+}
+
+// The program's event loop ends as when its last window closes.
+void endTheProgramsLoop()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+} // namespace
+
+class OfficeEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hiddenCopyIsClosedAndTheOfficeEnds();
+    void officeStillStartingIsEnded();
+};
+
+void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds()
+{
+    const TestOffice office;
+    const DutyOfficeApi* api = office.api();
+    QVERIFY2(api, qPrintable(TestOffice::errorString()));
+    QCOMPARE(api->connect(), 1);
+    const QString path = QStringLiteral(TESTS_DATA_DIR "/workbooks/three-people.xls");
+    int error = 0;
+    DutyOfficeDocument* copy = api->openWorkbook(reinterpret_cast<const char16_t*>(path.utf16()), int(path.size()),
+                                                 &error);
+    QVERIFY(copy);
+    const QList<int> processes = office.processes();
+    QVERIFY(!processes.isEmpty());
+
+    endTheProgramsLoop();
+
+    for (int pid : processes)
+        QVERIFY2(hasEnded(pid), qPrintable(QString::number(pid)));
+    api->release(copy);
+}
+
+void OfficeEndTest::officeStillStartingIsEnded()
+{
+    // An office that takes far longer to come up than the start may wait.
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("slow-soffice"));
+    {
+        QFile script(slow);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 600\nexec /usr/lib/libreoffice/program/soffice \"$@\"\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const TestOffice office(slow, 1000);
+    const DutyOfficeApi* api = office.api();
+    QVERIFY2(api, qPrintable(TestOffice::errorString()));
+    QCOMPARE(api->connect(), 0);
+    const QList<int> processes = office.processes();
+    QVERIFY(!processes.isEmpty());
+
+    endTheProgramsLoop();
+
+    for (int pid : processes)
+        QVERIFY2(hasEnded(pid), qPrintable(QString::number(pid)));
+}
+
+QTEST_MAIN(OfficeEndTest)
+#include "OfficeEndTest.moc"
