@@ -12,12 +12,13 @@ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libsqlcipher-dev sqlcipher
 fonts-wqy-zenhei
 xvfb xdotool
+poppler-utils
 dbus-daemon python3-dbus python3-gi at-spi2-core
 util-linux
 "
 case "${1:-}" in
     --without-office) ;;
-    "") packages="$packages libreoffice-dev libreoffice-calc" ;;
+    "") packages="$packages libreoffice-dev libreoffice-calc libreoffice-l10n-zh-cn" ;;
     *) echo "usage: install-deps.sh [--without-office]" >&2; exit 2 ;;
 esac
 
