@@ -8,6 +8,7 @@
 #include "app/MessageBox.h"
 #include "app/StartupRosterOpen.h"
 #include "export/ScheduleExport.h"
+#include "export/SchedulePrinting.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterImport.h"
 #include "roster/RosterListView.h"
@@ -97,6 +98,10 @@ void MainWindow::buildControls()
     按钮_导出 = button(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
+
+    printing_ = new SchedulePrinting(this, *grid_);
+    printing_->offerMenuOn(高级表格1);
+    printing_->offerMenuOn(按钮_导出);
 
     describeForScreenReaders();
 

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class SchedulePrinting;
 class StartupRosterOpen;
 
 inline const QString kRosterFileName = QStringLiteral("值班人员.db");
@@ -113,4 +114,6 @@ private:
     QString rosterFile_;
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;
+    // Print, preview and PDF of the grid, from its menu and Ctrl+P.
+    SchedulePrinting* printing_;
 };
