@@ -162,6 +162,13 @@ bool CalcDocument::storeCells()
         Wait::Writing,
         [api, handle, shared, sheets, show] {
             bool all = true;
+            // Before the cells: the office lays out the pages of an empty
+            // sheet at every change of its page style, which costs nothing.
+            for (const PrintReadySheet& p : *sheets)
+                all = api->makePrintReady(handle, p.sheet, p.top, p.left, p.bottom, p.right,
+                                          reinterpret_cast<const char16_t*>(p.header.utf16()), int(p.header.size()))
+                          == 1
+                      && all;
             for (const Block& b : *shared) {
                 std::vector<const char16_t*> texts;
                 std::vector<int> lengths;
@@ -173,11 +180,6 @@ bool CalcDocument::storeCells()
                                       lengths.data(), 1) == 1
                       && all;
             }
-            for (const PrintReadySheet& p : *sheets)
-                all = api->makePrintReady(handle, p.sheet, p.top, p.left, p.bottom, p.right,
-                                          reinterpret_cast<const char16_t*>(p.header.utf16()), int(p.header.size()))
-                          == 1
-                      && all;
             // Shown filled, in the same request: the office lays out and
             // paints the table once. Not when the wait was given up while
             // the office wrote: the leftover closes it unseen.

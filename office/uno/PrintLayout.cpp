@@ -7,6 +7,7 @@
 #include "office/uno/OfficeDocument.h"
 #include "office/uno/OfficeRequests.h"
 
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -33,13 +34,16 @@ namespace {
 // A thin black line, as Calc's "细" border.
 constexpr sal_Int16 kThinLine = 26; // 1/100 mm
 
-const char* const kHeaderContents[] = {"RightPageHeaderContent", "LeftPageHeaderContent"};
-const char* const kFooterContents[] = {"RightPageFooterContent", "LeftPageFooterContent"};
+// Left pages print what right pages do (the page style's "same content
+// left and right"), so only the right pages' contents are set.
+constexpr const char* kHeaderContent = "RightPageHeaderContent";
+constexpr const char* kFooterContent = "RightPageFooterContent";
 
 // The page style the sheet prints with.
-uno::Reference<beans::XPropertySet> pageStyleOf(const DutyOfficeDocument* document, int sheet)
+uno::Reference<beans::XPropertySet> pageStyleOf(const DutyOfficeDocument* document,
+                                                const uno::Reference<sheet::XSpreadsheet>& sheet)
 {
-    const uno::Reference<beans::XPropertySet> sheetProperties(sheetAt(document, sheet), uno::UNO_QUERY_THROW);
+    const uno::Reference<beans::XPropertySet> sheetProperties(sheet, uno::UNO_QUERY_THROW);
     OUString name;
     sheetProperties->getPropertyValue("PageStyle") >>= name;
     const uno::Reference<style::XStyleFamiliesSupplier> families(document->document, uno::UNO_QUERY_THROW);
@@ -110,38 +114,37 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
     if (!document || top < 0 || left < 0 || bottom < top || right < left || !header)
         return 0;
     return guarded(0, [&] {
-        const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, sheet);
-        style->setPropertyValue("HeaderIsOn", uno::Any(true));
-        style->setPropertyValue("FooterIsOn", uno::Any(true));
-        style->setPropertyValue("CenterHorizontally", uno::Any(true));
-        // The header in place of the sheet's name; left and right pages alike.
-        for (const char* property : kHeaderContents) {
-            const uno::Reference<sheet::XHeaderFooterContent> content = contentOf(style, property);
-            content->getLeftText()->setString(OUString());
-            content->getCenterText()->setString(ouStringOf(header, headerLength));
-            content->getRightText()->setString(OUString());
-            style->setPropertyValue(OUString::createFromAscii(property), uno::Any(content));
-        }
-        // "第 N 页" in place of the office's "Page N".
+        const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
+        const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, target);
+        // The header in place of the sheet's name, "第 N 页" in place of the
+        // office's "Page N".
+        const uno::Reference<sheet::XHeaderFooterContent> headerContent = contentOf(style, kHeaderContent);
+        headerContent->getLeftText()->setString(OUString());
+        headerContent->getCenterText()->setString(ouStringOf(header, headerLength));
+        headerContent->getRightText()->setString(OUString());
+        const uno::Reference<sheet::XHeaderFooterContent> footerContent = contentOf(style, kFooterContent);
+        footerContent->getLeftText()->setString(OUString());
+        footerContent->getRightText()->setString(OUString());
+        const uno::Reference<text::XText> middle = footerContent->getCenterText();
+        middle->setString(OUString::fromUtf8("第 "));
         const uno::Reference<lang::XMultiServiceFactory> factory(document->document, uno::UNO_QUERY_THROW);
-        for (const char* property : kFooterContents) {
-            const uno::Reference<sheet::XHeaderFooterContent> content = contentOf(style, property);
-            content->getLeftText()->setString(OUString());
-            content->getRightText()->setString(OUString());
-            const uno::Reference<text::XText> middle = content->getCenterText();
-            middle->setString(OUString());
-            const uno::Reference<text::XTextContent> pageNumber(
-                factory->createInstance("com.sun.star.text.TextField.PageNumber"), uno::UNO_QUERY_THROW);
-            const uno::Reference<text::XTextRange> end = middle->getEnd();
-            middle->insertString(end, OUString::fromUtf8("第 "), false);
-            middle->insertTextContent(middle->getEnd(), pageNumber, false);
-            middle->insertString(middle->getEnd(), OUString::fromUtf8(" 页"), false);
-            style->setPropertyValue(OUString::createFromAscii(property), uno::Any(content));
-        }
-
+        const uno::Reference<text::XTextContent> pageNumber(
+            factory->createInstance("com.sun.star.text.TextField.PageNumber"), uno::UNO_QUERY_THROW);
+        middle->insertTextContent(middle->getEnd(), pageNumber, false);
+        middle->insertString(middle->getEnd(), OUString::fromUtf8(" 页"), false);
+        // One change of the page style, not several: the office lays the
+        // pages out again at each.
+        const OUString nameArray[] = {"CenterHorizontally", "FooterIsOn", "FooterIsShared", "HeaderIsOn",
+                                      "HeaderIsShared", OUString::createFromAscii(kFooterContent),
+                                      OUString::createFromAscii(kHeaderContent)};
+        const uno::Any valueArray[] = {uno::Any(true), uno::Any(true), uno::Any(true), uno::Any(true),
+                                       uno::Any(true), uno::Any(footerContent), uno::Any(headerContent)};
+        const uno::Sequence<OUString> names(nameArray, 7);
+        const uno::Sequence<uno::Any> values(valueArray, 7);
+        uno::Reference<beans::XMultiPropertySet>(style, uno::UNO_QUERY_THROW)->setPropertyValues(names, values);
         // Borders round every cell of the range, inner lines included, with
         // one request.
-        const uno::Reference<table::XCellRange> range = sheetAt(document, sheet)->getCellRangeByPosition(left, top, right, bottom);
+        const uno::Reference<table::XCellRange> range = target->getCellRangeByPosition(left, top, right, bottom);
         table::TableBorder2 borders;
         borders.TopLine = borders.BottomLine = borders.LeftLine = borders.RightLine = thinLine();
         borders.HorizontalLine = borders.VerticalLine = thinLine();
@@ -150,7 +153,7 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
         uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->setPropertyValue("TableBorder2", uno::Any(borders));
 
         // The first row of the range on every printed page.
-        const uno::Reference<sheet::XPrintAreas> printAreas(sheetAt(document, sheet), uno::UNO_QUERY_THROW);
+        const uno::Reference<sheet::XPrintAreas> printAreas(target, uno::UNO_QUERY_THROW);
         printAreas->setTitleRows(table::CellRangeAddress(sal_Int16(sheet), left, top, right, top));
         printAreas->setPrintTitleRows(true);
         return 1;
@@ -163,7 +166,8 @@ int readPrintLayout(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayo
     if (!document || !layout || !receiver)
         return 0;
     return guarded(0, [&] {
-        const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, sheet);
+        const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
+        const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, target);
         bool on = false;
         style->getPropertyValue("HeaderIsOn") >>= on;
         layout->headerShown = on ? 1 : 0;
@@ -172,7 +176,7 @@ int readPrintLayout(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayo
         style->getPropertyValue("CenterHorizontally") >>= on;
         layout->centredHorizontally = on ? 1 : 0;
         int row = 0;
-        for (const char* property : {kHeaderContents[0], kFooterContents[0]}) {
+        for (const char* property : {kHeaderContent, kFooterContent}) {
             const uno::Reference<sheet::XHeaderFooterContent> content = contentOf(style, property);
             hand(receiver, context, row, 0, content->getLeftText()->getString());
             hand(receiver, context, row, 1, content->getCenterText()->getString());
@@ -181,7 +185,7 @@ int readPrintLayout(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayo
                 layout->footerHasPageNumber = holdsPageNumber(content->getCenterText()) ? 1 : 0;
             ++row;
         }
-        const uno::Reference<sheet::XPrintAreas> printAreas(sheetAt(document, sheet), uno::UNO_QUERY_THROW);
+        const uno::Reference<sheet::XPrintAreas> printAreas(target, uno::UNO_QUERY_THROW);
         layout->titleRowsRepeated = printAreas->getPrintTitleRows() ? 1 : 0;
         const table::CellRangeAddress titleRows = printAreas->getTitleRows();
         layout->firstTitleRow = titleRows.StartRow;
