@@ -3,7 +3,9 @@
 #include "app/Clock.h"
 #include "app/DateBox.h"
 #include "app/EarlyRosterOpen.h"
+#include "export/DutyCountsTable.h"
 #include "export/ScheduleExport.h"
+#include "export/SchedulePrinting.h"
 #include "import/RosterImport.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/AddPersonDialog.h"
@@ -24,6 +26,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -84,6 +87,10 @@ void MainWindow::buildControls()
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
 
+    printing_ = new SchedulePrinting(this, *grid_);
+    printing_->offerMenuOn(高级表格1);
+    printing_->offerMenuOn(按钮_导出);
+
     describeForScreenReaders();
 
     // Delete on the list is the delete button, pressed from the keyboard.
@@ -95,11 +102,10 @@ void MainWindow::buildControls()
     connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
     connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
 
-    // The grid's context menu, on a right click.
-    高级表格1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* dutyCounts = new QAction(QStringLiteral("值班统计…"), 高级表格1);
+    // The duty counts below the ways out in the grid's context menu.
+    printing_->menu()->addSeparator();
+    auto* dutyCounts = printing_->menu()->addAction(QStringLiteral("值班统计…"));
     dutyCounts->setObjectName(QStringLiteral("菜单_值班统计"));
-    高级表格1->addAction(dutyCounts);
     connect(dutyCounts, &QAction::triggered, this, &MainWindow::showDutyCounts);
 }
 
@@ -220,5 +226,14 @@ void MainWindow::showDutyCounts()
     for (int r = 0; r < 超级列表框1->rowCount(); ++r)
         if (const QTableWidgetItem* name = 超级列表框1->item(r, 0))
             rosterNames << name->text();
-    runDutyCountsDialog(this, countDuties(*grid_, rosterNames));
+    const DutyCounts counts = countDuties(*grid_, rosterNames);
+    const DutyCountsActions onPaper{
+        [this, &counts](QWidget* over) { printing_->printTable(dutyCountsTable(counts), over); },
+        [this, &counts](QWidget* over) {
+            printing_->exportTablePdf(dutyCountsTable(counts),
+                                      counts.range.isEmpty() ? kDutyCountsTitle : kDutyCountsTitle + u' ' + counts.range,
+                                      over);
+        },
+    };
+    runDutyCountsDialog(this, counts, onPaper);
 }

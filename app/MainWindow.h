@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class EarlyRosterOpen;
+class SchedulePrinting;
 
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
 inline const QString kLoadRosterFailedMessage = QStringLiteral("载入人员表失败！");
@@ -111,4 +112,6 @@ private:
 
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;
+    // Print, preview and PDF of the grid, from its menu and Ctrl+P.
+    SchedulePrinting* printing_;
 };

@@ -1,5 +1,6 @@
 #include "export/UnoCalcComponents.h"
 
+#include "export/ScheduleTable.h"
 #include "office/CalcDocument.h"
 
 #include <QRegularExpression>
@@ -107,6 +108,9 @@ void UnoCalcWorkbook::setRangeValue(const QString& text)
 
 bool UnoCalcWorkbook::finishWrites()
 {
+    // The table is stored ready to print: titled, paged, with borders.
+    if (document_ && sheet_ >= 0)
+        document_->makePrintReady(sheet_, kScheduleTitle);
     const bool stored = document_ && document_->storeCells();
     const bool all = stored && !failed_;
     failed_ = false;

@@ -30,7 +30,10 @@ private:
 };
 
 // A workbook of the program above: one document, its current sheet and its
-// current range. The texts written go to the office when the writes end.
+// current range. The texts written go to the office when the writes end,
+// with the sheet made ready to print as a table: "值班周安排表" in the page
+// header, "第 N 页" in the footer, borders round the written cells, their
+// first row on every page, the pages centred.
 class UnoCalcWorkbook : public SpreadsheetWorkbook {
 public:
     bool addWorkbook(SpreadsheetApplication& application) override;

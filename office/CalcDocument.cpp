@@ -61,6 +61,28 @@ std::vector<Block> blocksOf(int sheet, const QHash<QPair<int, int>, QString>& ce
     return blocks;
 }
 
+// A sheet to print as a table: the range its stored cells span.
+struct PrintReadySheet {
+    int sheet = 0;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    QString header;
+};
+
+PrintReadySheet printReadySheet(int sheet, const QString& header, const std::vector<Block>& blocks)
+{
+    PrintReadySheet p{sheet, blocks.front().top, blocks.front().left, 0, 0, header};
+    for (const Block& b : blocks) {
+        p.top = std::min(p.top, b.top);
+        p.left = std::min(p.left, b.left);
+        p.bottom = std::max(p.bottom, b.top + b.rows - 1);
+        p.right = std::max(p.right, b.left + b.columns - 1);
+    }
+    return p;
+}
+
 } // namespace
 
 bool CalcOffice::connect()
@@ -106,14 +128,23 @@ void CalcDocument::setCellText(int sheet, int row, int column, const QString& te
     cells_[sheet][QPair(row, column)] = text;
 }
 
+void CalcDocument::makePrintReady(int sheet, const QString& header)
+{
+    printReady_[sheet] = header;
+}
+
 bool CalcDocument::storeCells()
 {
     std::vector<Block> blocks;
+    std::vector<PrintReadySheet> printReady;
     for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
         std::vector<Block> ofSheet = blocksOf(it.key(), it.value());
+        if (printReady_.contains(it.key()) && !ofSheet.empty())
+            printReady.push_back(printReadySheet(it.key(), printReady_.value(it.key()), ofSheet));
         std::move(ofSheet.begin(), ofSheet.end(), std::back_inserter(blocks));
     }
     cells_.clear();
+    printReady_.clear();
     if (!handle_)
         return false;
     if (blocks.empty() && !showWithCells_)
@@ -126,10 +157,18 @@ bool CalcDocument::storeCells()
     for (const Block& b : blocks)
         cells += b.texts.size();
     auto shared = std::make_shared<std::vector<Block>>(std::move(blocks));
+    auto sheets = std::make_shared<std::vector<PrintReadySheet>>(std::move(printReady));
     const std::optional<bool> stored = OfficeCall::request<bool>(
         Wait::Writing,
-        [api, handle, shared, show] {
+        [api, handle, shared, sheets, show] {
             bool all = true;
+            // Before the cells: the office lays out the pages of an empty
+            // sheet at every change of its page style, which costs nothing.
+            for (const PrintReadySheet& p : *sheets)
+                all = api->makePrintReady(handle, p.sheet, p.top, p.left, p.bottom, p.right,
+                                          reinterpret_cast<const char16_t*>(p.header.utf16()), int(p.header.size()))
+                          == 1
+                      && all;
             for (const Block& b : *shared) {
                 std::vector<const char16_t*> texts;
                 std::vector<int> lengths;
@@ -194,6 +233,44 @@ bool CalcDocument::isVisible() const
     return check<int>([](const DutyOfficeApi* api, DutyOfficeDocument* handle) { return api->isVisible(handle); })
                .value_or(0)
         == 1;
+}
+
+std::optional<CalcDocument::PrintLayout> CalcDocument::readPrintLayout(int sheet) const
+{
+    return check<std::optional<PrintLayout>>([sheet](const DutyOfficeApi* api, DutyOfficeDocument* handle) {
+               PrintLayout layout;
+               layout.header = layout.footer = QStringList(3);
+               DutyOfficePrintLayout read{};
+               const int done = api->readPrintLayout(
+                   handle, sheet, &read,
+                   [](void* context, int row, int column, int, double, const char16_t* text, int length) {
+                       auto* l = static_cast<PrintLayout*>(context);
+                       (row == 0 ? l->header : l->footer)[column] = QString::fromUtf16(text, length);
+                   },
+                   &layout);
+               if (done != 1)
+                   return std::optional<PrintLayout>();
+               layout.headerShown = read.headerShown == 1;
+               layout.footerShown = read.footerShown == 1;
+               layout.footerHasPageNumber = read.footerHasPageNumber == 1;
+               layout.centredHorizontally = read.centredHorizontally == 1;
+               layout.titleRowsRepeated = read.titleRowsRepeated == 1;
+               layout.firstTitleRow = read.firstTitleRow;
+               layout.lastTitleRow = read.lastTitleRow;
+               return std::optional<PrintLayout>(layout);
+           })
+        .value_or(std::nullopt);
+}
+
+QList<int> CalcDocument::cellBorders(int sheet, int row, int column) const
+{
+    return check<QList<int>>([sheet, row, column](const DutyOfficeApi* api, DutyOfficeDocument* handle) {
+               int widths[4] = {};
+               if (api->readCellBorders(handle, sheet, row, column, widths) != 1)
+                   return QList<int>();
+               return QList<int>{widths[0], widths[1], widths[2], widths[3]};
+           })
+        .value_or(QList<int>());
 }
 
 template <typename Result>

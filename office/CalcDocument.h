@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,6 +38,11 @@ public:
     void show();
     // Gathers the text for the cell (everything counted from 0) of sheet n.
     void setCellText(int sheet, int row, int column, const QString& text);
+    // The sheet is to print as a table once its cells are stored, in the
+    // same request: the header text in the page header, "第 N 页" in the
+    // footer, borders round every cell of the range its gathered cells
+    // span, that range's first row on every page, the pages centred.
+    void makePrintReady(int sheet, const QString& header);
     // Stores the gathered cells as literal text, fits their columns to their
     // contents and shows the window if asked, all with one wait. False when
     // any request of this document failed or was given up since it was
@@ -51,6 +58,23 @@ public:
     Cell readCell(int sheet, int row, int column) const;
     bool columnWidth(int sheet, int column, int* width, int* optimalWidth) const;
     bool isVisible() const;
+    // How a sheet prints; header and footer hold their left, middle and
+    // right parts. Empty when it could not be read.
+    struct PrintLayout {
+        bool headerShown = false;
+        bool footerShown = false;
+        bool footerHasPageNumber = false;
+        bool centredHorizontally = false;
+        bool titleRowsRepeated = false;
+        int firstTitleRow = -1;
+        int lastTitleRow = -1;
+        QStringList header;
+        QStringList footer;
+    };
+    std::optional<PrintLayout> readPrintLayout(int sheet) const;
+    // A cell's top, bottom, left and right border widths in 1/100 mm;
+    // empty when they could not be read.
+    QList<int> cellBorders(int sheet, int row, int column) const;
     // Closes the document without saving.
     void close();
 
@@ -67,4 +91,6 @@ private:
     bool showWithCells_ = false;
     // Sheet, then row and column, to text.
     QHash<int, QHash<QPair<int, int>, QString>> cells_;
+    // Sheet to header, for the sheets to print as tables.
+    QHash<int, QString> printReady_;
 };

@@ -12,13 +12,14 @@ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libsqlcipher-dev sqlcipher
 fonts-wqy-zenhei
 xvfb xdotool
+poppler-utils
 dbus-daemon python3-dbus python3-gi at-spi2-core
 util-linux
 dpkg-dev debhelper lintian desktop-file-utils appstream
 "
 case "${1:-}" in
     --without-office) ;;
-    "") packages="$packages libreoffice-dev libreoffice-calc" ;;
+    "") packages="$packages libreoffice-dev libreoffice-calc libreoffice-l10n-zh-cn" ;;
     *) echo "usage: install-deps.sh [--without-office]" >&2; exit 2 ;;
 esac
 

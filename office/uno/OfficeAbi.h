@@ -25,7 +25,7 @@
 
 // Raised whenever the table changes shape; the program refuses a module
 // built for another.
-#define DUTY_OFFICE_ABI_VERSION 2
+#define DUTY_OFFICE_ABI_VERSION 3
 
 typedef struct DutyOfficeDocument DutyOfficeDocument;
 
@@ -66,6 +66,17 @@ enum DutyOfficeOpenError {
 // characters, or an error as the cell shows it. Valid during the call only.
 typedef void (*DutyOfficeCellReceiver)(void* context, int row, int column, int kind, double number,
                                        const char16_t* text, int length);
+
+// How a sheet prints, as read back for checks. Rows count from 0.
+typedef struct DutyOfficePrintLayout {
+    int headerShown;
+    int footerShown;
+    int footerHasPageNumber;  // a page-number field in the footer's middle part
+    int centredHorizontally;
+    int titleRowsRepeated;    // rows firstTitleRow to lastTitleRow on every page
+    int firstTitleRow;
+    int lastTitleRow;
+} DutyOfficePrintLayout;
 
 typedef struct DutyOfficeApi {
     int abiVersion;
@@ -124,6 +135,23 @@ typedef struct DutyOfficeApi {
     int (*columnWidth)(DutyOfficeDocument* document, int sheet, int column, int* width, int* optimalWidth);
     // Whether the document's window is shown; 0 also when unknown.
     int (*isVisible)(DutyOfficeDocument* document);
+
+    // Makes the sheet print as a table: its page style's header holds the
+    // header text in its middle part alone, its footer "第 N 页" with the
+    // page number; every cell from (top, left) to (bottom, right) gets thin
+    // borders all round, row top repeats on every printed page, and the
+    // pages are centred horizontally. Cells and their contents stay as they
+    // are. 1 when done.
+    int (*makePrintReady)(DutyOfficeDocument* document, int sheet, int top, int left, int bottom, int right,
+                          const char16_t* header, int headerLength);
+    // For checks: how the sheet prints. The header's and the footer's texts
+    // go to the receiver as cells of row 0 (header) and row 1 (footer),
+    // columns 0 to 2 for their left, middle and right parts.
+    int (*readPrintLayout)(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayout* layout,
+                           DutyOfficeCellReceiver receiver, void* context);
+    // For checks: the widths of a cell's top, bottom, left and right border
+    // lines, in 1/100 mm; 0 for none.
+    int (*readCellBorders)(DutyOfficeDocument* document, int sheet, int row, int column, int* widths);
 } DutyOfficeApi;
 
 #define DUTY_OFFICE_ENTRY_NAME "duty_office_api"

@@ -65,6 +65,9 @@ const DutyOfficeApi kOfficeApi{
     &readCell,
     &columnWidth,
     &isVisible,
+    &makePrintReady,
+    &readPrintLayout,
+    &readCellBorders,
 };
 
 } // namespace

@@ -19,3 +19,9 @@ void releaseDocument(DutyOfficeDocument* document);
 DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error);
 int readUsedArea(DutyOfficeDocument* document, const char16_t* name, int length, int maxColumns, int* rows,
                  int* columns, DutyOfficeCellReceiver receiver, void* context);
+
+int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, int bottom, int right,
+                   const char16_t* header, int headerLength);
+int readPrintLayout(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayout* layout,
+                    DutyOfficeCellReceiver receiver, void* context);
+int readCellBorders(DutyOfficeDocument* document, int sheet, int row, int column, int* widths);

@@ -58,24 +58,27 @@ void whileDutyCountsOpen(MainWindow& w, const std::function<void()>& open,
     QVERIFY(w.findChildren<DutyCountsDialog*>().isEmpty());
 }
 
-// A right click on the grid, and its entry "值班统计…" picked from the keyboard.
+// A right click on the grid, and its entry "值班统计…" chosen with Enter;
+// returns once the entry's work (the dialog) is done.
 void pickDutyCountsFromTheGridMenu(MainWindow& w, QStringList& entries)
 {
-    QTimer::singleShot(0, &w, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (const QAction* action : menu->actions())
-            entries << action->text();
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-        if (menu->isVisible())
-            menu->close(); // never leave the test hanging in the menu
-    });
     QWidget* viewport = w.高级表格1->viewport();
     const QPoint at = viewport->rect().center();
+    // The click, and the request for a menu the window system makes of it.
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &rightClick);
+    QMenu* menu = nullptr;
+    QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 5000);
+    QVERIFY2(menu, "no menu came up");
+    for (QAction* action : menu->actions()) {
+        entries << action->text();
+        if (action->text() == QStringLiteral("值班统计…"))
+            menu->setActiveAction(action);
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+    if (menu->isVisible())
+        menu->close(); // never leave the test hanging in the menu
 }
 
 } // namespace
@@ -113,7 +116,7 @@ void DutyCountsDialogTest::gridMenuShowsTheCountsAndEscClosesWithoutAChange()
     QStringList entries;
     QList<QStringList> shown;
     QString summary, caption;
-    bool modalOverTheWindow = false, centred = false, fixed = false, printHidden = false;
+    bool modalOverTheWindow = false, centred = false, fixed = false, printShown = false;
     whileDutyCountsOpen(*w, [&] { pickDutyCountsFromTheGridMenu(*w, entries); }, [&](DutyCountsDialog& dialog) {
         caption = dialog.windowTitle();
         modalOverTheWindow = dialog.isModal() && dialog.parentWidget() == w.get();
@@ -123,19 +126,21 @@ void DutyCountsDialogTest::gridMenuShowsTheCountsAndEscClosesWithoutAChange()
         fixed = dialog.minimumSize() == dialog.maximumSize() && flags.testFlag(Qt::WindowCloseButtonHint)
                 && flags.testFlag(Qt::WindowSystemMenuHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint)
                 && !flags.testFlag(Qt::WindowMaximizeButtonHint);
-        printHidden = !dialog.按钮_打印->isVisible() && !dialog.按钮_导出PDF->isVisible();
+        printShown = dialog.按钮_打印->isVisible() && dialog.按钮_导出PDF->isVisible();
         shown = shownTexts(dialog.高级表格_统计);
         summary = dialog.标签_范围->text();
         QTest::keyClick(dialog.高级表格_统计, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     });
 
-    QCOMPARE(entries, QStringList{"值班统计…"});
+    // Below the ways out of the table.
+    QCOMPARE(entries, (QStringList{"打印…", "打印预览…", "导出为 PDF…", "", "值班统计…"}));
     QCOMPARE(caption, QStringLiteral("值班统计"));
     QVERIFY(modalOverTheWindow);
     QVERIFY(centred);
     QVERIFY(fixed);
-    QVERIFY(printHidden);
+    // The window gives the counts its ways onto paper.
+    QVERIFY(printShown);
     const QList<QStringList> expected{{"姓名", "值班领导", "白班", "夜班", "其中周末", "合计"},
                                       {"李四", "0", "1", "1", "1", "2"},
                                       {"王领导", "3", "0", "0", "2", "3"},

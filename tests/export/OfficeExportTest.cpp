@@ -74,6 +74,7 @@ private slots:
     void cleanup();
 
     void exportedDocumentHoldsTheGridAsText();
+    void exportedDocumentIsReadyToPrint();
     void secondExportLeavesTheFirstDocumentAlone();
     void stoppedOfficeEndsTheExportAtTheLimit();
     void cancelEndsTheExportAtOnce();
@@ -154,6 +155,53 @@ void OfficeExportTest::exportedDocumentHoldsTheGridAsText()
     QVERIFY(document->columnWidth(0, 0, &dateWidth, &optimal));
     QVERIFY(document->columnWidth(0, 5, &defaultWidth, &optimal));
     QVERIFY2(dateWidth > defaultWidth, "the date column kept the default width");
+}
+
+// The sheet prints as a table: its own header and footer in place of the
+// sheet's name and "Page N", borders round the written cells and none
+// beyond, the title row on every page, the pages centred; the cells as
+// they are without it.
+void OfficeExportTest::exportedDocumentIsReadyToPrint()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    fillGrid(*window, kDays);
+    ScriptedMessages messages;
+
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+
+    QVERIFY(messages.shown.isEmpty());
+    const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
+    QVERIFY(document);
+    compareSheet(*document, Rows{kExportHeaders} + kDays);
+    const std::optional<CalcDocument::PrintLayout> layout = document->readPrintLayout(0);
+    QVERIFY(layout);
+    QVERIFY(layout->headerShown);
+    QCOMPARE(layout->header, (QStringList{"", "值班周安排表", ""}));
+    QVERIFY(layout->footerShown);
+    QVERIFY(layout->footerHasPageNumber);
+    QCOMPARE(layout->footer.value(0), QString());
+    QVERIFY2(QRegularExpression("^第 \\S* 页$").match(layout->footer.value(1)).hasMatch(), qPrintable(layout->footer.value(1)));
+    QCOMPARE(layout->footer.value(2), QString());
+    QVERIFY(layout->titleRowsRepeated);
+    QCOMPARE(layout->firstTitleRow, 0);
+    QCOMPARE(layout->lastTitleRow, 0);
+    QVERIFY(layout->centredHorizontally);
+    for (int r = 0; r <= kDays.size() + 1; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const QList<int> borders = document->cellBorders(0, r, c);
+            QCOMPARE(borders.size(), 4);
+            const bool inside = r <= kDays.size() && c < 4;
+            // Beyond the table only the line it shares with the table.
+            const QList<int> outside{r == kDays.size() + 1 && c < 4 ? borders[0] : 0, 0,
+                                     c == 4 && r <= kDays.size() ? borders[2] : 0, 0};
+            if (inside)
+                QVERIFY2(!borders.contains(0), qPrintable(QString("cell %1,%2").arg(r).arg(c)));
+            else
+                QCOMPARE(borders, outside);
+        }
+    }
 }
 
 void OfficeExportTest::secondExportLeavesTheFirstDocumentAlone()
