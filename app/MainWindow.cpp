@@ -3,6 +3,8 @@
 #include "app/Clock.h"
 #include "app/DateBox.h"
 #include "app/EarlyRosterOpen.h"
+#include "export/DesktopSpreadsheet.h"
+#include "export/SaveScheduleAs.h"
 #include "export/ScheduleExport.h"
 #include "import/RosterImport.h"
 #include "keyring/DatabasePassword.h"
@@ -16,6 +18,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Placement.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -82,6 +85,7 @@ void MainWindow::buildControls()
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
 
     describeForScreenReaders();
+    addGridContextMenu();
 
     // Delete on the list is the delete button, pressed from the keyboard.
     connect(rosterList, &RosterListView::deleteKeyPressed, 按钮_删除, &QAbstractButton::click);
@@ -106,6 +110,17 @@ void MainWindow::describeForScreenReaders()
     // Tab leaves the grid for the next control; the arrow keys move between
     // its cells.
     高级表格1->setTabKeyNavigation(false);
+}
+
+// The grid's context menu; Ctrl+S works anywhere in the window.
+void MainWindow::addGridContextMenu()
+{
+    auto* saveAs = new QAction(QStringLiteral("另存为…"), 高级表格1);
+    saveAs->setObjectName(QStringLiteral("动作_另存为"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, [this] { saveScheduleAs(*grid_, this); });
+    高级表格1->addAction(saveAs);
+    高级表格1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
@@ -201,5 +216,6 @@ void MainWindow::onScheduleClicked()
 
 void MainWindow::onExportClicked()
 {
-    exportSchedule(*grid_, Excel程序1, Excel工作簿1);
+    DesktopSpreadsheet desktop;
+    exportSchedule(*grid_, Excel程序1, Excel工作簿1, &desktop);
 }
