@@ -6,5 +6,6 @@
 // Writes the bytes to the file completely or not at all: into a temporary
 // file beside it, renamed over it at the end, so that a failure (a full
 // disk, a folder that may not be written) leaves an existing file as it
-// was. An existing file keeps its permissions. False on any failure.
+// was. An existing file's permissions carry over to the new one. False on
+// any failure.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
