@@ -3,7 +3,9 @@
 #include "app/Clock.h"
 #include "app/DateBox.h"
 #include "app/EarlyRosterOpen.h"
+#include "export/DesktopSpreadsheet.h"
 #include "export/DutyCountsTable.h"
+#include "export/SaveScheduleAs.h"
 #include "export/ScheduleExport.h"
 #include "export/SchedulePrinting.h"
 #include "import/RosterImport.h"
@@ -87,11 +89,8 @@ void MainWindow::buildControls()
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
 
-    printing_ = new SchedulePrinting(this, *grid_);
-    printing_->offerMenuOn(高级表格1);
-    printing_->offerMenuOn(按钮_导出);
-
     describeForScreenReaders();
+    addGridContextMenu();
 
     // Delete on the list is the delete button, pressed from the keyboard.
     connect(rosterList, &RosterListView::deleteKeyPressed, 按钮_删除, &QAbstractButton::click);
@@ -101,12 +100,6 @@ void MainWindow::buildControls()
     connect(按钮_导入, &QPushButton::clicked, this, &MainWindow::onImportClicked);
     connect(按钮_排班, &QPushButton::clicked, this, &MainWindow::onScheduleClicked);
     connect(按钮_导出, &QPushButton::clicked, this, &MainWindow::onExportClicked);
-
-    // The duty counts below the ways out in the grid's context menu.
-    printing_->menu()->addSeparator();
-    auto* dutyCounts = printing_->menu()->addAction(QStringLiteral("值班统计…"));
-    dutyCounts->setObjectName(QStringLiteral("菜单_值班统计"));
-    connect(dutyCounts, &QAction::triggered, this, &MainWindow::showDutyCounts);
 }
 
 // Names and descriptions a screen reader gives the controls that show no
@@ -122,6 +115,29 @@ void MainWindow::describeForScreenReaders()
     // Tab leaves the grid for the next control; the arrow keys move between
     // its cells.
     高级表格1->setTabKeyNavigation(false);
+}
+
+// The context menu of the grid and of 导出: the ways the table leaves the
+// program (print, preview, PDF, a file), then the duty counts. Ctrl+P and
+// Ctrl+S work anywhere in the window.
+void MainWindow::addGridContextMenu()
+{
+    printing_ = new SchedulePrinting(this, *grid_);
+    printing_->offerMenuOn(高级表格1);
+    printing_->offerMenuOn(按钮_导出);
+    QMenu* menu = printing_->menu();
+
+    auto* saveAs = menu->addAction(QStringLiteral("另存为…"));
+    saveAs->setObjectName(QStringLiteral("动作_另存为"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAs->setShortcutContext(Qt::WindowShortcut);
+    addAction(saveAs);
+    connect(saveAs, &QAction::triggered, this, [this] { saveScheduleAs(*grid_, this); });
+
+    menu->addSeparator();
+    auto* dutyCounts = menu->addAction(QStringLiteral("值班统计…"));
+    dutyCounts->setObjectName(QStringLiteral("菜单_值班统计"));
+    connect(dutyCounts, &QAction::triggered, this, &MainWindow::showDutyCounts);
 }
 
 bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
@@ -217,7 +233,8 @@ void MainWindow::onScheduleClicked()
 
 void MainWindow::onExportClicked()
 {
-    exportSchedule(*grid_, Excel程序1, Excel工作簿1);
+    DesktopSpreadsheet desktop;
+    exportSchedule(*grid_, Excel程序1, Excel工作簿1, &desktop);
 }
 
 void MainWindow::showDutyCounts()

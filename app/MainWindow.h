@@ -109,6 +109,7 @@ protected:
 private:
     void buildControls();
     void describeForScreenReaders();
+    void addGridContextMenu();
 
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;

@@ -8,8 +8,8 @@
 
 #include "app/MainWindow.h"
 #include "ui/MessageBox.h"
-#include "export/SaveFileDialog.h"
 #include "schedule/ScheduleGrid.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QAction>
 #include <QApplication>

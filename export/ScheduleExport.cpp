@@ -20,9 +20,18 @@ QString cellAddress(int column, int row)
     return QChar(char16_t(96 + column)) + QString::number(row);
 }
 
-void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& application, SpreadsheetWorkbook& workbook)
+void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& application, SpreadsheetWorkbook& workbook,
+                    SpreadsheetHandOver* handOver)
 {
     if (!application.createApplication()) {
+        if (application.cancelledByUser())
+            return;
+        // No program to drive: the desktop's own program for workbooks may
+        // take the table. Not when one was there but slow: the user waited
+        // for it and is told.
+        if (application.foundNoProgram() && handOver
+            && handOver->handOver(scheduleFileRows(grid), scheduleFileBaseName(grid)))
+            return;
         messageBox(kExportFailedMessage, kButtonsOk, kExportFailedCaption);
         return;
     }
@@ -42,6 +51,6 @@ void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& applicatio
             writeCell(workbook, k, j + 1, grid.cellText(j, k - 1));
 
     // A table that did not arrive whole must not pass for handed over.
-    if (!workbook.finishWrites())
+    if (!workbook.finishWrites() && !application.cancelledByUser())
         messageBox(kExportFailedMessage, kButtonsOk, kExportFailedCaption);
 }

@@ -1,9 +1,9 @@
 #include "export/SchedulePrinting.h"
 
 #include "ui/MessageBox.h"
+#include "ui/SaveFileDialog.h"
 #include "export/PrintDialogs.h"
 #include "export/PrintProgress.h"
-#include "export/SaveFileDialog.h"
 #include "export/ScheduleTable.h"
 #include "export/TablePrinting.h"
 
@@ -42,7 +42,7 @@ void prepare(QPrinter& printer, const PrintedTable& table)
 QString proposedPdfPath(QString name)
 {
     // An edited date may hold what a file name cannot.
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".pdf"));
 }
 
@@ -102,9 +102,7 @@ void SchedulePrinting::print()
 
 void SchedulePrinting::exportPdf()
 {
-    const PrintedTable table = scheduleTable(grid_);
-    exportTablePdf(table, table.subtitle.isEmpty() ? QStringLiteral("值班表") : QStringLiteral("值班表 ") + table.subtitle,
-                   window_);
+    exportTablePdf(scheduleTable(grid_), scheduleFileBaseName(grid_), window_);
 }
 
 void SchedulePrinting::printTable(const PrintedTable& table, QWidget* over)
@@ -167,12 +165,13 @@ void SchedulePrinting::exportTablePdf(const PrintedTable& table, const QString& 
 {
     if (std::exchange(busy_, true))
         return;
-    const std::optional<QString> path =
-        askFileNameToSave(over, {proposedPdfPath(proposedName), QStringLiteral("PDF 文件 (*.pdf)")}, QStringLiteral("pdf"));
-    if (!path) {
+    const std::optional<SaveFileChoice> chosen =
+        askSaveFileName(over, proposedPdfPath(proposedName), {QStringLiteral("PDF 文件 (*.pdf)")});
+    if (!chosen) {
         busy_ = false;
         return;
     }
+    const QString* path = &chosen->fileName;
     PdfOutcome outcome = PdfOutcome::Cancelled;
     {
         PrintProgress progress(over, QStringLiteral("正在导出 PDF……"));

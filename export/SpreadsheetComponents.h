@@ -15,6 +15,14 @@ public:
     // then reaches a new one. False when no spreadsheet program can be had.
     virtual bool createApplication() = 0;
     virtual void setVisible(bool visible) = 0;
+
+    // After createApplication failed: true when there is no program at all
+    // (none installed, or it does not start), false when one may be there
+    // but was given up on.
+    virtual bool foundNoProgram() const { return false; }
+    // Whether the user cancelled a wait on the program since
+    // createApplication: the failures since then were the user's choice.
+    virtual bool cancelledByUser() const { return false; }
 };
 
 class SpreadsheetWorkbook {

@@ -2,15 +2,17 @@
 
 #include "export/PrintProgress.h"
 #include "export/TablePageLayout.h"
+#include "export/WholeFileWrite.h"
 
 #include <QFileInfo>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -146,16 +148,14 @@ PrintOutcome printTable(const PrintedTable& table, QPrinter& printer, PrintProgr
 
 PdfOutcome writeTablePdf(const PrintedTable& table, const QString& path, PrintProgress& progress)
 {
-    // Only a rename replaces what is there; the file itself is never
-    // written in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return QFileInfo(QFileInfo(path).absolutePath()).isWritable() ? PdfOutcome::WriteFailed
-                                                                     : PdfOutcome::FolderNotWritable;
+    // Made in memory (a few megabytes for two hundred years of days), then
+    // written whole beside the path and renamed to it: only the rename
+    // replaces what is there.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     bool whole = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(defaultTablePageLayout());
         writer.setTitle(table.subtitle.isEmpty() ? table.title : table.title + QLatin1Char(' ') + table.subtitle);
         writer.setCreator(QStringLiteral("值班表"));
@@ -171,11 +171,21 @@ PdfOutcome writeTablePdf(const PrintedTable& table, const QString& path, PrintPr
             painter.end();
         }
     }
-    if (!whole) {
-        file.cancelWriting();
+    if (!whole)
         return PdfOutcome::Cancelled;
-    }
-    if (file.commit())
+    int error = 0;
+    if (writeWholeFile(path, pdf.data(), &error))
         return PdfOutcome::Written;
-    return file.error() == QFileDevice::ResourceError ? PdfOutcome::DiskFull : PdfOutcome::WriteFailed;
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return PdfOutcome::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return PdfOutcome::FolderNotWritable;
+    default:
+        return PdfOutcome::WriteFailed;
+    }
 }

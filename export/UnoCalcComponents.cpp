@@ -2,6 +2,7 @@
 
 #include "export/ScheduleTable.h"
 #include "office/CalcDocument.h"
+#include "office/OfficeCall.h"
 
 #include <QRegularExpression>
 
@@ -26,8 +27,16 @@ bool UnoCalcApplication::createApplication()
     // Letting go of the documents releases them; they stay open.
     documents_.clear();
     visible_ = false;
-    connected_ = CalcOffice::connect();
+    cancelsBefore_ = OfficeCall::cancelledWaits();
+    const CalcOffice::Reach reach = CalcOffice::connect();
+    connected_ = reach == CalcOffice::Reach::Reached;
+    foundNoProgram_ = reach == CalcOffice::Reach::NoOffice;
     return connected_;
+}
+
+bool UnoCalcApplication::cancelledByUser() const
+{
+    return OfficeCall::cancelledWaits() != cancelsBefore_;
 }
 
 void UnoCalcApplication::setVisible(bool visible)

@@ -17,6 +17,8 @@ class UnoCalcApplication : public SpreadsheetApplication {
 public:
     bool createApplication() override;
     void setVisible(bool visible) override;
+    bool foundNoProgram() const override { return foundNoProgram_; }
+    bool cancelledByUser() const override;
 
     bool holdsProgram() const { return connected_; }
     // A new document of this program, shown when the program is; null when
@@ -25,6 +27,8 @@ public:
 
 private:
     bool connected_ = false;
+    bool foundNoProgram_ = false;
+    unsigned cancelsBefore_ = 0; // the user's cancels before createApplication
     QList<std::shared_ptr<CalcDocument>> documents_;
     bool visible_ = false;
 };

@@ -85,12 +85,15 @@ PrintReadySheet printReadySheet(int sheet, const QString& header, const std::vec
 
 } // namespace
 
-bool CalcOffice::connect()
+CalcOffice::Reach CalcOffice::connect()
 {
     const DutyOfficeApi* api = OfficeModule::api();
     if (!api)
-        return false;
-    return OfficeCall::request<int>(Wait::Starting, [api] { return api->connect(); }).value_or(0) == 1;
+        return Reach::NoOffice;
+    const std::optional<int> reached = OfficeCall::request<int>(Wait::Starting, [api] { return api->connect(); });
+    if (!reached || *reached == 2)
+        return Reach::GivenUp;
+    return *reached == 1 ? Reach::Reached : Reach::NoOffice;
 }
 
 std::shared_ptr<CalcDocument> CalcDocument::create()

@@ -19,9 +19,16 @@ struct DutyOfficeDocument;
 // OfficeCall's limits and can be given up.
 namespace CalcOffice {
 
-// Reaches the office, starting one when needed. False when there is none,
-// or the user or the time limit gave up on it.
-bool connect();
+enum class Reach {
+    Reached,
+    // None can be had: the module is missing, or the office does not start.
+    NoOffice,
+    // One may be there, but the user or a time limit gave up on it.
+    GivenUp,
+};
+
+// Reaches the office, starting one when needed.
+Reach connect();
 
 } // namespace CalcOffice
 

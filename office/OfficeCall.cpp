@@ -72,6 +72,9 @@ private:
 // The request this thread runs, if it runs one.
 thread_local Shared* currentRequest = nullptr;
 
+// Only the user-interface thread counts and reads it.
+unsigned cancelledWaitCount = 0;
+
 } // namespace
 
 QString OfficeCall::waitText(Wait wait)
@@ -111,6 +114,11 @@ std::chrono::milliseconds OfficeCall::limitOf(Wait wait, std::size_t cells)
     return l.request + std::chrono::duration_cast<std::chrono::milliseconds>(l.perWrittenCell * cells);
 }
 
+unsigned OfficeCall::cancelledWaits()
+{
+    return cancelledWaitCount;
+}
+
 bool OfficeCall::givenUp()
 {
     if (!currentRequest)
@@ -148,6 +156,7 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     qApp->installEventFilter(&blocker);
     std::unique_ptr<OfficeWaitWindow> window;
 
+    bool cancelled = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
@@ -159,7 +168,10 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     QObject::connect(&showWindow, &QTimer::timeout, &loop, [&] {
         window = std::make_unique<OfficeWaitWindow>(waitText(wait));
         blocker.allowed = window.get();
-        QObject::connect(window.get(), &OfficeWaitWindow::cancelled, &loop, &QEventLoop::quit);
+        QObject::connect(window.get(), &OfficeWaitWindow::cancelled, &loop, [&] {
+            cancelled = true;
+            loop.quit();
+        });
         window->show();
         // The window can be pressed now: the cursor says so.
         QApplication::changeOverrideCursor(Qt::BusyCursor);
@@ -186,6 +198,8 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     window.reset();
     qApp->removeEventFilter(&blocker);
     QApplication::restoreOverrideCursor();
+    if (!finished && cancelled)
+        ++cancelledWaitCount;
     if (!finished) {
         // The office did not answer in time: whatever waits on the old
         // connection stays there, and the next request connects anew.

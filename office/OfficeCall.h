@@ -55,6 +55,10 @@ bool run(Wait wait, std::function<void()> work, std::function<void()> leftover =
 // The limit of a wait of that kind, for a write of that many cells.
 std::chrono::milliseconds limitOf(Wait wait, std::size_t cells = 0);
 
+// How many waits the user has ended with "取消" so far, so that a caller
+// can tell a cancel (which needs no message) from a failure or time-out.
+unsigned cancelledWaits();
+
 // On a request's own thread: whether its wait was given up already, so that
 // it asks nothing more of the office that its leftover would undo.
 bool givenUp();

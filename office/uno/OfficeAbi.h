@@ -84,7 +84,9 @@ typedef struct DutyOfficeApi {
     // Applies to the next start; a running office is kept.
     void (*setStartSettings)(const DutyOfficeStartSettings* settings);
     // Reaches the office on the module's pipe, starting one when none
-    // answers there, and keeps the connection. 1 when reached.
+    // answers there, and keeps the connection. 1 when reached; 2 when an
+    // office was started but did not answer in the time allowed (slow, not
+    // missing); 0 when none can be had.
     int (*connect)(void);
     // Forgets the connection without asking the office anything, so that
     // the next request connects anew; requests still waiting on the old one

@@ -245,7 +245,7 @@ uno::Reference<uno::XComponentContext> OfficeConnection::context()
     return current().context;
 }
 
-uno::Reference<frame::XDesktop2> OfficeConnection::desktop(bool mayStart)
+uno::Reference<frame::XDesktop2> OfficeConnection::desktop(bool mayStart, bool* slow)
 {
     try {
         const Link known = current();
@@ -282,8 +282,11 @@ uno::Reference<frame::XDesktop2> OfficeConnection::desktop(bool mayStart)
                 return link.desktop;
             if (startedOfficeEnded(&code) && code != 0)
                 return {};
-            if (std::chrono::steady_clock::now() >= deadline)
+            if (std::chrono::steady_clock::now() >= deadline) {
+                if (slow)
+                    *slow = true;
                 return {};
+            }
             osl::Thread::wait(TimeValue{0, kRetryIntervalNs});
         }
     } catch (...) {

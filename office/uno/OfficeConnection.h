@@ -37,8 +37,9 @@ public:
 
     // The office's desktop, connecting first when needed and, with
     // mayStart, starting an office when none answers; empty when none can
-    // be reached in time. Never throws.
-    css::uno::Reference<css::frame::XDesktop2> desktop(bool mayStart = true);
+    // be reached in time, and then *slow (where given) says whether an
+    // office started but did not answer in that time. Never throws.
+    css::uno::Reference<css::frame::XDesktop2> desktop(bool mayStart = true, bool* slow = nullptr);
 
     // The office's component context of the connection desktop() gave;
     // empty when there is none.

@@ -27,7 +27,10 @@ void setStartSettings(const DutyOfficeStartSettings* settings)
 
 int connect()
 {
-    return OfficeConnection::instance().desktop().is() ? 1 : 0;
+    bool slow = false;
+    if (OfficeConnection::instance().desktop(true, &slow).is())
+        return 1;
+    return slow ? 2 : 0;
 }
 
 void dropConnection()

@@ -134,7 +134,7 @@ void DutyCountsDialogTest::gridMenuShowsTheCountsAndEscClosesWithoutAChange()
     });
 
     // Below the ways out of the table.
-    QCOMPARE(entries, (QStringList{"打印…", "打印预览…", "导出为 PDF…", "", "值班统计…"}));
+    QCOMPARE(entries, (QStringList{"打印…", "打印预览…", "导出为 PDF…", "另存为…", "", "值班统计…"}));
     QCOMPARE(caption, QStringLiteral("值班统计"));
     QVERIFY(modalOverTheWindow);
     QVERIFY(centred);

@@ -7,6 +7,7 @@
 #include "keyring/DatabasePassword.h"
 #include "office/OfficeModule.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,6 +48,8 @@ void NoOfficeExportTest::clickExportAndExpectTheFailure()
     RosterFile file;
     MainWindow window;
     QVERIFY(prepareMainWindow(window, file.path()));
+    // A desktop without a program for workbooks either.
+    PrivateDesktop desktop;
     ScriptedMessages messages;
 
     QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);

@@ -1,8 +1,8 @@
 // The export button against a real LibreOffice, headless where there is no
 // display: the new document is read back cell by cell, and an office that
 // stops answering (stopped with SIGSTOP) ends the export with the failure
-// message, within the time limit or at once on "取消", after which the next
-// export works. The office runs on a private profile and is ended when the
+// message within the time limit, or quietly at once on "取消", after which
+// the next export works. The office runs on a private profile and is ended when the
 // test ends.
 
 #include "app/MainWindow.h"
@@ -285,7 +285,8 @@ void OfficeExportTest::cancelEndsTheExportAtOnce()
         QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(waits.texts(), QStringList{"正在启动 LibreOffice……"});
     }
-    QCOMPARE(messages.shown, kExportFailed);
+    // The user knows they cancelled: nothing to tell.
+    QVERIFY(messages.shown.isEmpty());
 
     QVERIFY(office_->resume());
     nextExportWorks(*window);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "export/SpreadsheetComponents.h"
+#include "export/SpreadsheetHandOver.h"
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QStringList>
 
 // What a recording spreadsheet program was asked, in order, and what ended
@@ -22,11 +24,29 @@ public:
 
     bool createApplication() override;
     void setVisible(bool visible) override;
+    bool foundNoProgram() const override { return !canStart && noneInstalled; }
+    bool cancelledByUser() const override { return userCancels; }
 
     bool canStart = true;
+    // Where it cannot start: because there is none (else it was given up on).
+    bool noneInstalled = true;
+    // The user cancels a wait on it (what fails then is the user's choice).
+    bool userCancels = false;
     bool refusesWorkbooks = false;
     int program = 0; // the program object held; 0 for none
     SpreadsheetRecord& record;
+};
+
+// A hand-over that records the tables it was given, and takes them or not.
+class RecordingHandOver : public SpreadsheetHandOver {
+public:
+    bool handOver(const TableRows& rows, const QString& baseName) override
+    {
+        given << QPair(rows, baseName);
+        return takes;
+    }
+    bool takes = true;
+    QList<QPair<TableRows, QString>> given;
 };
 
 class RecordingWorkbook : public SpreadsheetWorkbook {

@@ -87,6 +87,9 @@ private slots:
 
     void noProgramShowsOnlyTheFailureMessage();
     void refusedWorkbookIsReportedOnceTheWritesEnd();
+    void programThatCannotBeHadHandsOverOrFails_data();
+    void programThatCannotBeHadHandsOverOrFails();
+    void cancelledWriteEndsQuietly();
 };
 
 void ScheduleExportTest::cellAddressNamesColumnAndRowInFull_data()
@@ -275,6 +278,71 @@ void ScheduleExportTest::refusedWorkbookIsReportedOnceTheWritesEnd()
     QCOMPARE(record.requests, exportRequests(Rows{kExportHeaders} + days));
     QVERIFY(record.workbooks.isEmpty());
     QCOMPARE(messages.shown, (QList<ShownMessage>{{kExportFailedMessage, kButtonsOk, QStringLiteral("失败")}}));
+}
+
+// Whether the table goes to the hand-over, and whether the user is told,
+// when no program could be created.
+void ScheduleExportTest::programThatCannotBeHadHandsOverOrFails_data()
+{
+    QTest::addColumn<bool>("noneInstalled");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("handOverTakes");
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("none installed, hand-over takes it") << true << false << true << true << false;
+    QTest::newRow("none installed, no program for workbooks") << true << false << false << true << true;
+    QTest::newRow("given up on (slow): no hand-over") << false << false << true << false << true;
+    QTest::newRow("cancelled: nothing more, no word") << false << true << true << false << false;
+}
+
+void ScheduleExportTest::programThatCannotBeHadHandsOverOrFails()
+{
+    QFETCH(bool, noneInstalled);
+    QFETCH(bool, cancelled);
+    QFETCH(bool, handOverTakes);
+    QFETCH(bool, handedOver);
+    QFETCH(bool, told);
+    ScriptedMessages messages;
+    SpreadsheetRecord record;
+    RecordingApplication program(record);
+    program.canStart = false;
+    program.noneInstalled = noneInstalled;
+    program.userCancels = cancelled;
+    RecordingWorkbook workbook(record);
+    RecordingHandOver handOver;
+    handOver.takes = handOverTakes;
+    const Rows days{{"2015年12月28日", "甲", "乙", "丙"}, {"2016年1月3日", "丁", "=1+1", "己"}};
+    Grid grid(days);
+
+    exportSchedule(grid.grid, program, workbook, &handOver);
+
+    QCOMPARE(record.requests, QStringList{"createApplication"});
+    if (handedOver) {
+        QCOMPARE(handOver.given.size(), 1);
+        QCOMPARE(handOver.given[0].first, Rows{kExportHeaders} + days);
+        QCOMPARE(handOver.given[0].second, QStringLiteral("值班表 2015年12月28日至2016年1月3日"));
+    } else {
+        QVERIFY(handOver.given.isEmpty());
+    }
+    const QList<ShownMessage> failure{{kExportFailedMessage, kButtonsOk, QStringLiteral("失败")}};
+    QCOMPARE(messages.shown, told ? failure : QList<ShownMessage>());
+}
+
+void ScheduleExportTest::cancelledWriteEndsQuietly()
+{
+    ScriptedMessages messages;
+    SpreadsheetRecord record;
+    RecordingApplication program(record);
+    program.refusesWorkbooks = true;
+    program.userCancels = true;
+    RecordingWorkbook workbook(record);
+    const Rows days = daysOf(QDate(2016, 1, 1), 2);
+    Grid grid(days);
+
+    exportSchedule(grid.grid, program, workbook);
+
+    QCOMPARE(record.requests, exportRequests(Rows{kExportHeaders} + days));
+    QVERIFY(messages.shown.isEmpty());
 }
 
 QTEST_MAIN(ScheduleExportTest)

@@ -8,11 +8,11 @@
 #include "app/MainWindow.h"
 #include "export/PrintDialogs.h"
 #include "export/PrintProgress.h"
-#include "export/SaveFileDialog.h"
 #include "export/SchedulePrinting.h"
 #include "export/TablePageLayout.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QDir>
 #include <QMenu>
@@ -348,7 +348,7 @@ void SchedulePrintingTest::pdfHoldsTheGrid()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = range.isEmpty() ? "值班表.pdf" : "值班表 " + range + ".pdf";
     QCOMPARE(asked.first().proposedPath, QDir(documents).filePath(name));
-    QCOMPARE(asked.first().filter, "PDF 文件 (*.pdf)");
+    QCOMPARE(asked.first().nameFilters, QStringList{"PDF 文件 (*.pdf)"});
     QCOMPARE(filesIn(dir.path()), QStringList{"值班表.pdf"});
     verifySchedulePdf(path, range, rows);
     if (pages > 0)

@@ -80,7 +80,8 @@ void OfficeEndTest::officeStillStartingIsEnded()
     const TestOffice office(slow, 1000);
     const DutyOfficeApi* api = office.api();
     QVERIFY2(api, qPrintable(TestOffice::errorString()));
-    QCOMPARE(api->connect(), 0);
+    // Started, and not answering in time.
+    QCOMPARE(api->connect(), 2);
     const QList<int> processes = office.processes();
     QVERIFY(!processes.isEmpty());
 
