@@ -17,6 +17,7 @@ make_roster="$2"
 bus_tree="$3"
 
 work="$(mktemp -d)"
+. "$(dirname "$0")/../support/virtual-display.sh"
 cleanup() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -24,19 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=170
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "FAIL: Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
+start_virtual_display
 
 cp "$program" "$work/duty-roster"
 "$make_roster" "$work/值班人员.db" >/dev/null
