@@ -9,6 +9,7 @@
 #include "tests/support/ModalWindow.h"
 #include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -16,6 +17,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -92,6 +97,7 @@ private slots:
 
     void gridMenuShowsTheCountsAndEscClosesWithoutAChange();
     void emptyGridShowsAnEmptyTableAndNoDays();
+    void countsKeptAsPdf();
     void printButtonsCallTheirActionsOnly();
 };
 
@@ -174,6 +180,49 @@ void DutyCountsDialogTest::emptyGridShowsAnEmptyTableAndNoDays()
     QCOMPARE(rows, 0);
     QCOMPARE(summary, QStringLiteral("0 天"));
     QCOMPARE(w->grid().rowCount(), 1);
+}
+
+// "导出为 PDF…" of the dialog keeps the counts on paper: the title, the
+// range and days, every row, read back with pdftotext (poppler-utils).
+void DutyCountsDialogTest::countsKeptAsPdf()
+{
+    RosterFile file({{QStringLiteral("李四"), kStaffPost, kMan}, {QStringLiteral("王领导"), kLeaderPost, kMan}});
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    ScheduleGrid& grid = w->grid();
+    grid.setRowCount(3);
+    for (int d = 1; d <= 2; ++d) {
+        grid.setCellText(d, 1, QStringLiteral("王领导"));
+        grid.setCellText(d, 2, QStringLiteral("李四"));
+        grid.setCellText(d, 3, QStringLiteral("李四"));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("统计.pdf"));
+    QString proposed;
+    SaveDialogHook::setResponder([&](SaveDialogRequest& request) {
+        proposed = request.proposedPath;
+        return std::optional<QString>(path);
+    });
+    ScriptedMessages messages;
+    whileDutyCountsOpen(*w, [&] { w->showDutyCounts(); }, [&](DutyCountsDialog& dialog) {
+        QTest::mouseClick(dialog.按钮_导出PDF, Qt::LeftButton);
+        dialog.reject();
+    });
+    SaveDialogHook::clear();
+
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("值班统计 2016年2月26日至2016年2月27日.pdf"));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0, "pdftotext failed (poppler-utils)");
+    // The texts in reading order; how pdftotext spaces them is its own.
+    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(text.startsWith(QStringLiteral("值班统计2016年2月26日至2016年2月27日2天"
+                                            "姓名值班领导白班夜班其中周末合计"
+                                            "李四02224"
+                                            "王领导20012")),
+             qPrintable(text));
 }
 
 void DutyCountsDialogTest::printButtonsCallTheirActionsOnly()
