@@ -118,13 +118,12 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
         const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, target);
         // The header in place of the sheet's name, "第 N 页" in place of the
         // office's "Page N".
+        // A new document's page style has only a centre part in each: the
+        // left and right parts are empty already, and every request to the
+        // office costs a round trip.
         const uno::Reference<sheet::XHeaderFooterContent> headerContent = contentOf(style, kHeaderContent);
-        headerContent->getLeftText()->setString(OUString());
         headerContent->getCenterText()->setString(ouStringOf(header, headerLength));
-        headerContent->getRightText()->setString(OUString());
         const uno::Reference<sheet::XHeaderFooterContent> footerContent = contentOf(style, kFooterContent);
-        footerContent->getLeftText()->setString(OUString());
-        footerContent->getRightText()->setString(OUString());
         const uno::Reference<text::XText> middle = footerContent->getCenterText();
         middle->setString(OUString::fromUtf8("第 "));
         const uno::Reference<lang::XMultiServiceFactory> factory(document->document, uno::UNO_QUERY_THROW);
