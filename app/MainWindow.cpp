@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/BusyRosterWait.h"
 #include "app/Clock.h"
 #include "app/DateBox.h"
 #include "app/EarlyRosterOpen.h"
@@ -133,6 +134,10 @@ bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
             messageBox(message);
         return false;
     }
+    // Busy in another program is not damaged: waited for as long as the
+    // user likes; cancelled, the program ends without a word.
+    if (!BusyRosterWait::waitWhileBusy(opened.connection))
+        return false;
     if (!数据库连接.adopt(std::move(opened.connection))) {
         messageBox(kLoadRosterFailedMessage);
         return false;
