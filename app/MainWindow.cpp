@@ -7,6 +7,7 @@
 #include "export/ScheduleExport.h"
 #include "import/RosterImport.h"
 #include "keyring/DatabasePassword.h"
+#include "roster/ActionLockBudget.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterListView.h"
 #include "schedule/ScheduleGeneration.h"
@@ -170,16 +171,19 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::onDeleteClicked()
 {
+    const ActionLockBudget lockBudget;
     panel_->deleteSelected();
 }
 
 void MainWindow::onClearClicked()
 {
+    const ActionLockBudget lockBudget;
     panel_->clearAll();
 }
 
 void MainWindow::onAddClicked()
 {
+    const ActionLockBudget lockBudget;
     // Refreshed whenever anyone was stored, even if the last save failed,
     // so that the list never hides a person the user might add twice.
     if (runAddPersonDialog(this, 记录集_主).storedAnyone)
@@ -188,11 +192,13 @@ void MainWindow::onAddClicked()
 
 void MainWindow::onImportClicked()
 {
+    const ActionLockBudget lockBudget;
     RosterImport(通用对话框1, 外部数据库1, 数据库连接, 记录集_主, [this] { refreshRoster(); }).onImportClicked();
 }
 
 void MainWindow::onScheduleClicked()
 {
+    const ActionLockBudget lockBudget;
     // Only the list's row count is tested: people of one post only will do.
     if (rosterCount() == 0) {
         messageBox(kEmptyRosterMessage);

@@ -1,6 +1,7 @@
 #include "roster/RosterConnection.h"
 
 #include "keyring/WipeMemory.h"
+#include "roster/LockWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,9 @@ constexpr auto kLockRetryInterval = std::chrono::milliseconds(2);
 
 int waitForLock(void*, int attempt)
 {
+    // An action of the user's shares one wait among all its statements.
+    if (LockWait* shared = LockWait::current())
+        return shared->waitOnce(attempt) ? 1 : 0;
     thread_local std::chrono::steady_clock::time_point waitingSince;
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
