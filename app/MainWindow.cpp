@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/BusyRosterWait.h"
 #include "app/Clock.h"
 #include "app/DateBox.h"
 #include "app/EarlyRosterOpen.h"
@@ -10,6 +11,7 @@
 #include "export/SchedulePrinting.h"
 #include "import/RosterImport.h"
 #include "keyring/DatabasePassword.h"
+#include "roster/ActionLockBudget.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterListView.h"
 #include "schedule/DutyCounts.h"
@@ -165,6 +167,10 @@ bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
             messageBox(message);
         return false;
     }
+    // Busy in another program is not damaged: waited for as long as the
+    // user likes; cancelled, the program ends without a word.
+    if (!BusyRosterWait::waitWhileBusy(opened.connection))
+        return false;
     if (!数据库连接.adopt(std::move(opened.connection))) {
         messageBox(kLoadRosterFailedMessage);
         return false;
@@ -197,16 +203,19 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::onDeleteClicked()
 {
+    const ActionLockBudget lockBudget;
     panel_->deleteSelected();
 }
 
 void MainWindow::onClearClicked()
 {
+    const ActionLockBudget lockBudget;
     panel_->clearAll();
 }
 
 void MainWindow::onAddClicked()
 {
+    const ActionLockBudget lockBudget;
     // Refreshed whenever anyone was stored, even if the last save failed,
     // so that the list never hides a person the user might add twice.
     if (runAddPersonDialog(this, 记录集_主).storedAnyone)
@@ -215,11 +224,13 @@ void MainWindow::onAddClicked()
 
 void MainWindow::onImportClicked()
 {
+    const ActionLockBudget lockBudget;
     RosterImport(通用对话框1, 外部数据库1, 数据库连接, 记录集_主, [this] { refreshRoster(); }).onImportClicked();
 }
 
 void MainWindow::onScheduleClicked()
 {
+    const ActionLockBudget lockBudget;
     // Only the list's row count is tested: people of one post only will do.
     if (rosterCount() == 0) {
         messageBox(kEmptyRosterMessage);

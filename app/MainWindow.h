@@ -50,8 +50,10 @@ public:
 
     // Prepares grid, dates and roster before the window is first shown,
     // taking the roster from an open begun before the window was built (on
-    // the file it names). False when the roster file could not be opened:
-    // the user has been told, and the program must end with exit code 0.
+    // the file it names). A file that another program keeps locked is
+    // waited for while the user likes. False when the roster file could not
+    // be opened (the user has been told) or the user gave up waiting: the
+    // program must end with exit code 0.
     bool onMainWindowCreated(EarlyRosterOpen& opening);
 
     // Shows the window centred on its screen.

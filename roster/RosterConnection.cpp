@@ -1,6 +1,7 @@
 #include "roster/RosterConnection.h"
 
 #include "keyring/WipeMemory.h"
+#include "roster/LockWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,9 @@ constexpr auto kLockRetryInterval = std::chrono::milliseconds(2);
 
 int waitForLock(void*, int attempt)
 {
+    // An action of the user's shares one wait among all its statements.
+    if (LockWait* shared = LockWait::current())
+        return shared->waitOnce(attempt) ? 1 : 0;
     thread_local std::chrono::steady_clock::time_point waitingSince;
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0)
@@ -36,25 +40,59 @@ int waitForLock(void*, int attempt)
 
 RosterConnection::~RosterConnection()
 {
-    if (db_)
-        sqlite3_close(db_);
+    close();
 }
 
-RosterConnection::RosterConnection(RosterConnection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+RosterConnection::RosterConnection(RosterConnection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr))
+    , busy_(std::exchange(other.busy_, false))
+{
+}
 
 RosterConnection& RosterConnection::operator=(RosterConnection&& other) noexcept
 {
     if (this != &other) {
-        if (db_)
-            sqlite3_close(db_);
+        close();
         db_ = std::exchange(other.db_, nullptr);
+        busy_ = std::exchange(other.busy_, false);
     }
     return *this;
 }
 
+void RosterConnection::close()
+{
+    if (db_)
+        sqlite3_close(db_);
+    db_ = nullptr;
+    busy_ = false;
+}
+
 sqlite3* RosterConnection::release()
 {
+    if (!isOpen())
+        return nullptr;
     return std::exchange(db_, nullptr);
+}
+
+void RosterConnection::readFirst()
+{
+    // The key is only tried at the first read (the slow part: SQLCipher
+    // derives the key here): a wrong key or a damaged file fails with "file
+    // is encrypted or is not a database".
+    const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    busy_ = rc == SQLITE_BUSY;
+    if (rc != SQLITE_OK && !busy_)
+        close();
+}
+
+void RosterConnection::tryFirstReadAgain()
+{
+    if (!busy_)
+        return;
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    readFirst();
+    if (db_)
+        sqlite3_busy_handler(db_, waitForLock, nullptr);
 }
 
 RosterConnection RosterConnection::open(const QString& fileName, const QString& password)
@@ -84,10 +122,6 @@ RosterConnection RosterConnection::open(const QString& fileName, const QString& 
         if (keyed != SQLITE_OK)
             return {};
     }
-    // The key is only tried at the first read (the slow part: SQLCipher
-    // derives the key here): a wrong key or a damaged file fails with "file
-    // is encrypted or is not a database".
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return {};
+    connection.readFirst();
     return connection;
 }

@@ -25,14 +25,29 @@ public:
     // an empty password opens a plain, unencrypted file. Open only when the
     // file can really be read with that key. Keeps no copy of the password.
     // The connection waits up to kLockWaitMs for a lock held
-    // elsewhere, from its first read on.
+    // elsewhere, from its first read on; a lock held longer leaves it busy.
     static RosterConnection open(const QString& fileName, const QString& password);
 
-    bool isOpen() const { return db_ != nullptr; }
-    // Gives the connection up to its new owner, who closes it.
+    bool isOpen() const { return db_ != nullptr && !busy_; }
+    // Keyed, but another program held its lock on the file for the whole
+    // wait of the first read: the file may be sound, and the read can be
+    // tried again.
+    bool isBusy() const { return busy_; }
+    // One more try of the first read of a busy connection, without waiting:
+    // open when it succeeds, still busy while the lock is held, closed when
+    // the file cannot be read with the key.
+    void tryFirstReadAgain();
+    // Gives an open connection up to its new owner, who closes it; nullptr
+    // when it is not open.
     sqlite3* release();
 
 private:
     explicit RosterConnection(sqlite3* db) : db_(db) {}
+    // The first read, which tries the key; on SQLITE_BUSY the connection
+    // stays, busy.
+    void readFirst();
+    void close();
+
     sqlite3* db_ = nullptr;
+    bool busy_ = false;
 };

@@ -25,6 +25,14 @@ DeleteOutcome deleteListedPerson(RosterStore& store, const ListedPerson& listed)
     // change the row in between.
     if (!store.beginTransaction())
         return DeleteOutcome::Failed;
+    // A table that refuses deletion (a view) refuses the statement itself;
+    // its rows, which a view cannot tie to row ids, then say nothing of
+    // whether the list is out of date.
+    const QString deletion = QStringLiteral("delete from 值班人员 where rowid = ?");
+    if (!store.prepared(deletion)) {
+        store.rollbackTransaction();
+        return DeleteOutcome::Failed;
+    }
     // The stored row is read back the way the list read it, so that the
     // texts compare as the user saw them (NULL as the empty text).
     RecordSet stored;
@@ -42,7 +50,7 @@ DeleteOutcome deleteListedPerson(RosterStore& store, const ListedPerson& listed)
         store.rollbackTransaction();
         return DeleteOutcome::OutOfDate;
     }
-    if (!store.execute(QStringLiteral("delete from 值班人员 where rowid = ?"), QVariant(listed.rowId))) {
+    if (!store.execute(deletion, QVariant(listed.rowId))) {
         store.rollbackTransaction();
         return DeleteOutcome::Failed;
     }

@@ -40,7 +40,8 @@ enum class DeleteOutcome {
     Deleted,
     // The stored row is gone or holds someone else now: nothing was deleted.
     OutOfDate,
-    // The store refused (locked for too long, write-protected, damaged).
+    // The store refused (locked for too long, write-protected, damaged, a
+    // table that cannot be deleted from such as a view).
     Failed,
 };
 // Deletes the stored row of one listed person, but only while that row

@@ -35,9 +35,13 @@ bool moveWomanToDayShift(ScheduleGrid& grid, int day, const QString& woman, Gend
 void applyNightShiftRule(ScheduleGrid& grid, GenderLookup& genders)
 {
     const int rows = grid.rowCount();
+    // A women-only staff would otherwise give one box for every day.
+    bool telling = true;
     for (int j = 1; j < rows; ++j) {
         const QString name = grid.cellText(j, kNightShiftColumn);
-        if (isWoman(name, genders) && !moveWomanToDayShift(grid, j, name, genders))
-            messageBox(kNoManFoundMessage);
+        if (!isWoman(name, genders) || moveWomanToDayShift(grid, j, name, genders) || !telling)
+            continue;
+        const CheckBoxAnswer answer = messageBoxWithCheckBox(kNoManFoundMessage, kNoMoreNoManNotices);
+        telling = !answer.ticked && !answer.programEnding;
     }
 }

@@ -6,6 +6,8 @@ class GenderLookup;
 class ScheduleGrid;
 
 inline const QString kNoManFoundMessage = QStringLiteral("找不到男性人员！无法安排");
+// The check box of that message: ticked, the rest of the press is quiet.
+inline const QString kNoMoreNoManNotices = QStringLiteral("本次排班不再提示");
 
 // A woman exactly when the stored gender is "女", byte for byte; any other
 // text, and a name with no row, counts as a man.
@@ -19,4 +21,6 @@ bool moveWomanToDayShift(ScheduleGrid& grid, int day, const QString& woman, Gend
 
 // Walks the days in order and moves every woman off her night shift; for a
 // day where no man can be found, says so once and goes on with the next.
+// Once the user ticks the message's check box, or closes the program while
+// it shows, the pass goes on to the last day without another message.
 void applyNightShiftRule(ScheduleGrid& grid, GenderLookup& genders);

@@ -19,13 +19,31 @@ inline const QString kDefaultCaption = QStringLiteral("信息：");
 // and without an owner, modal to the whole program. Returns the answer.
 int messageBox(const QString& text, int buttons = kButtonsOk, const QString& caption = QString());
 
+// A box like the one above with an unticked check box under its text. It
+// leaves the program's other windows open to the window manager's close, so
+// that the user can end the program while it shows; they take no other
+// input meanwhile.
+struct CheckBoxAnswer {
+    int result = kResultOk;
+    bool ticked = false;
+    // The program's last other window closed while the box showed.
+    bool programEnding = false;
+};
+CheckBoxAnswer messageBoxWithCheckBox(const QString& text, const QString& checkBox, int buttons = kButtonsOk,
+                                      const QString& caption = QString());
+
 // Lets tests answer boxes without showing them: while a responder is set,
 // every box is recorded and answered by it instead of the user.
 struct ShownMessage {
     QString text;
     int buttons = kButtonsOk;
     QString caption;
+    // The text of the box's check box; empty when it has none.
+    QString checkBox = QString();
     friend bool operator==(const ShownMessage&, const ShownMessage&) = default;
 };
+
+// Or'd into a responder's answer to a box with a check box: the user ticked it.
+inline constexpr int kCheckBoxTicked = 0x100;
 
 using MessageBoxHook = TestHook<struct MessageBoxTag, std::function<int(const ShownMessage&)>>;

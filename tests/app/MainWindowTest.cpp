@@ -440,16 +440,24 @@ void MainWindowTest::clearAsksAndActsOnTheAnswer()
 void MainWindowTest::failedDeletionsSayItAndShowTheStore_data()
 {
     QTest::addColumn<bool>("clear");
-    QTest::newRow("delete") << false;
-    QTest::newRow("clear") << true;
+    QTest::addColumn<bool>("view"); // the table a view; else the file write-protected
+    QTest::newRow("delete, write-protected") << false << false;
+    QTest::newRow("clear, write-protected") << true << false;
+    QTest::newRow("delete, a view") << false << true;
+    QTest::newRow("clear, a view") << true << true;
 }
 
 void MainWindowTest::failedDeletionsSayItAndShowTheStore()
 {
-    SKIP_UNLESS_PERMISSIONS_HOLD();
     QFETCH(bool, clear);
+    QFETCH(bool, view);
+    if (!view)
+        SKIP_UNLESS_PERMISSIONS_HOLD();
     RosterFile file({kZhang, kLi});
-    file.writeProtect();
+    if (view)
+        file.exec(QStringLiteral("ALTER TABLE 值班人员 RENAME TO 名单; CREATE VIEW 值班人员 AS SELECT * FROM 名单;"));
+    else
+        file.writeProtect();
     ScriptedMessages messages({kResultYes});
     auto w = startMainWindow(file);
     QVERIFY(w);
@@ -460,6 +468,7 @@ void MainWindowTest::failedDeletionsSayItAndShowTheStore()
         QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
     }
     QCOMPARE(messages.texts().last(), QStringLiteral("删除失败！"));
+    QCOMPARE(messages.texts().size(), clear ? 2 : 1);
     QCOMPARE(messages.shown.last().caption, QStringLiteral("信息："));
     QCOMPARE(columnTexts(w->超级列表框1, 0), QStringList({"张三", "李四"}));
     QCOMPARE(file.rows().size(), 2);

@@ -55,6 +55,8 @@ private slots:
     void listsInStoredOrderTiedToStoredRows();
     void deletesExactlyOnePersonOfASharedName();
     void deleteAllEmptiesTheTable();
+    void deletionRefusedByTheTableFails_data();
+    void deletionRefusedByTheTableFails();
     void writeProtectedFileOpensButWritesFail();
 };
 
@@ -390,6 +392,29 @@ void RosterStoreTest::deleteAllEmptiesTheTable()
     QVERIFY(deleteAll(store));
     QVERIFY(file.rows().isEmpty());
     QVERIFY(deleteAll(store)); // an empty table clears too
+}
+
+void RosterStoreTest::deletionRefusedByTheTableFails_data()
+{
+    QTest::addColumn<QString>("refusal"); // SQL run on the file before it is opened
+    QTest::newRow("a view") << QStringLiteral(
+        "ALTER TABLE 值班人员 RENAME TO 名单; CREATE VIEW 值班人员 AS SELECT * FROM 名单 ORDER BY rowid;");
+    QTest::newRow("a trigger that refuses")
+        << QStringLiteral("CREATE TRIGGER 不许删除 BEFORE DELETE ON 值班人员 BEGIN SELECT RAISE(ABORT, 'no'); END;");
+}
+
+// A table that cannot be deleted from is no sign that the list is out of date.
+void RosterStoreTest::deletionRefusedByTheTableFails()
+{
+    QFETCH(QString, refusal);
+    RosterFile file({kAnna, kBo});
+    file.exec(refusal);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    const QVector<ListedPerson> people = listPersons(roster.mainSet).value();
+    QCOMPARE(people.size(), 2);
+    QCOMPARE(deleteListedPerson(roster.store, people[0]), DeleteOutcome::Failed);
+    QCOMPARE(file.rows(), QList<Person>({kAnna, kBo}));
 }
 
 void RosterStoreTest::writeProtectedFileOpensButWritesFail()

@@ -13,11 +13,13 @@
 #include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -114,7 +116,8 @@ void SharedRosterFileTest::actionsWaitForALockHeldElsewhere_data()
     QTest::newRow("delete, short lock") << "delete" << false << QStringList() << QStringList({"张三"});
     QTest::newRow("clear, short lock") << "clear" << false << QStringList({kClearQuestion}) << QStringList();
     QTest::newRow("import, short lock") << "import" << false << QStringList({"导入结束！"}) << added;
-    QTest::newRow("start-up, long lock") << "start-up" << true << QStringList({"载入人员表失败！"}) << before;
+    // Busy is not damaged: the start-up's wait box comes up, here cancelled.
+    QTest::newRow("start-up, long lock") << "start-up" << true << QStringList() << before;
     QTest::newRow("add, long lock") << "add" << true << QStringList({"添加值班人员失败！"}) << before;
     QTest::newRow("delete, long lock") << "delete" << true << QStringList({"删除失败！"}) << before;
     QTest::newRow("clear, long lock") << "clear" << true << QStringList({kClearQuestion, "删除失败！"}) << before;
@@ -148,6 +151,13 @@ void SharedRosterFileTest::actionsWaitForALockHeldElsewhere()
     acting.start();
     bool opened = true;
     if (action == QLatin1String("start-up")) {
+        QTimer cancelWait;
+        QObject::connect(&cancelWait, &QTimer::timeout, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible())
+                    box->findChild<QAbstractButton*>()->click();
+        });
+        cancelWait.start(20);
         w = std::make_unique<MainWindow>();
         opened = prepareMainWindow(*w, file.path());
     } else if (action == QLatin1String("add")) {

@@ -35,6 +35,8 @@ private slots:
     void movesWomenToTheNearestMan_data();
     void movesWomenToTheNearestMan();
     void headingRowOnlyAsksNothing();
+    void tickingTheCheckBoxEndsTheMessagesOfThePress_data();
+    void tickingTheCheckBoxEndsTheMessagesOfThePress();
     void gendersThatCannotBeReadAreReported_data();
     void gendersThatCannotBeReadAreReported();
 };
@@ -129,7 +131,7 @@ void NightShiftRuleTest::movesWomenToTheNearestMan()
     QCOMPARE(dayColumnTexts(g.grid, 1), leaders);
     QCOMPARE(shown.shown.size(), messages);
     for (const ShownMessage& m : std::as_const(shown.shown))
-        QCOMPARE(m, (ShownMessage{kNoManFoundMessage, kButtonsOk, kDefaultCaption}));
+        QCOMPARE(m, (ShownMessage{kNoManFoundMessage, kButtonsOk, kDefaultCaption, kNoMoreNoManNotices}));
 }
 
 void NightShiftRuleTest::headingRowOnlyAsksNothing()
@@ -148,6 +150,75 @@ void NightShiftRuleTest::headingRowOnlyAsksNothing()
     QCOMPARE(g.grid.rowCount(), 1);
     QCOMPARE(lookups.count(), 0);
     QVERIFY(shown.shown.isEmpty());
+}
+
+void NightShiftRuleTest::tickingTheCheckBoxEndsTheMessagesOfThePress_data()
+{
+    QTest::addColumn<QStringList>("dayShifts");
+    QTest::addColumn<QStringList>("nightShifts");
+    QTest::addColumn<int>("tickedAt"); // the box whose check box is ticked, counted from 1; 0 for none
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<int>("untickedMessages"); // of the same press never ticked
+
+    // Women only, a year and more of days: one box a day unless ticked.
+    QStringList women, otherWomen;
+    for (int d = 1; d <= 400; ++d) {
+        women << QStringLiteral("W%1").arg(d % 7);
+        otherWomen << QStringLiteral("W%1").arg((d + 3) % 7);
+    }
+    QTest::newRow("never ticked") << women << otherWomen << 0 << 400 << 400;
+    QTest::newRow("ticked at the first box") << women << otherWomen << 1 << 1 << 400;
+    QTest::newRow("ticked at the third box") << women << otherWomen << 3 << 3 << 400;
+    // The one man gives up his day shift for day 1, and no man is left for
+    // the days after it.
+    QStringList oneMan = women;
+    oneMan[0] = QStringLiteral("M");
+    QTest::newRow("an exchange first, then ticked at the first box") << oneMan << otherWomen << 1 << 1 << 399;
+    QTest::newRow("an exchange first, never ticked") << oneMan << otherWomen << 0 << 399 << 399;
+}
+
+// Ticked, the rest of the press is quiet and ends with the very grid an
+// unticked press leaves; the next press tells again.
+void NightShiftRuleTest::tickingTheCheckBoxEndsTheMessagesOfThePress()
+{
+    QFETCH(QStringList, dayShifts);
+    QFETCH(QStringList, nightShifts);
+    QFETCH(int, tickedAt);
+    QFETCH(int, messages);
+    QFETCH(int, untickedMessages);
+    QList<Person> people{man("M")};
+    for (int w = 0; w < 7; ++w)
+        people << woman(QStringLiteral("W%1").arg(w));
+    RosterFile file(people);
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    StoredGenders genders(roster.scratchSet);
+
+    LaidOutGrid untold;
+    fillShifts(untold.grid, dayShifts, nightShifts);
+    {
+        ScriptedMessages okOnly;
+        applyNightShiftRule(untold.grid, genders);
+    }
+
+    LaidOutGrid g;
+    fillShifts(g.grid, dayShifts, nightShifts);
+    ScriptedMessages shown;
+    QList<int> answers;
+    for (int box = 1; box <= tickedAt; ++box)
+        answers << (box == tickedAt ? kResultOk | kCheckBoxTicked : int(kResultOk));
+    shown.answer(answers);
+    applyNightShiftRule(g.grid, genders);
+
+    QCOMPARE(shown.shown.size(), messages);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(dayColumnTexts(g.grid, c), dayColumnTexts(untold.grid, c));
+
+    // The check box belongs to one press: the next tells again.
+    fillShifts(g.grid, dayShifts, nightShifts);
+    shown.shown.clear();
+    applyNightShiftRule(g.grid, genders);
+    QCOMPARE(shown.shown.size(), untickedMessages);
 }
 
 void NightShiftRuleTest::gendersThatCannotBeReadAreReported_data()

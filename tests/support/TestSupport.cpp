@@ -260,9 +260,9 @@ ScriptedMessages::~ScriptedMessages()
     MessageBoxHook::clear();
 }
 
-void ScriptedMessages::answer(std::initializer_list<int> answers)
+void ScriptedMessages::answer(const QList<int>& answers)
 {
-    answers_.append(QList<int>(answers));
+    answers_.append(answers);
 }
 
 QList<QString> ScriptedMessages::texts() const

@@ -78,12 +78,13 @@ struct OpenedRoster {
 };
 
 // Answers every message box from a script and records what was shown.
-// Boxes beyond the script get their default (first) button.
+// Boxes beyond the script get their default (first) button. An answer may
+// carry kCheckBoxTicked for a box with a check box.
 class ScriptedMessages {
 public:
     explicit ScriptedMessages(std::initializer_list<int> answers = {});
     ~ScriptedMessages();
-    void answer(std::initializer_list<int> answers);
+    void answer(const QList<int>& answers);
 
     QList<ShownMessage> shown;
     QList<QString> texts() const;

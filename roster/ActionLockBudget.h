@@ -1,0 +1,35 @@
+#pragma once
+
+#include "roster/LockWait.h"
+
+#include <chrono>
+#include <memory>
+
+class InputGuard;
+
+// One action of the user's (a press of 排班, 删除, 添加 …) and every read and
+// write it makes: together they wait at most kLockWaitMs for other
+// programs' locks, however many statements they are. While the action
+// waits, the mouse shows the wait cursor at once and the windows repaint;
+// no input reaches them. Lives on the UI thread for the action's length;
+// one made inside another changes nothing.
+class ActionLockBudget : public LockWait {
+public:
+    static constexpr std::chrono::milliseconds kLockWait{3000};
+
+    ActionLockBudget();
+    ~ActionLockBudget() override;
+    ActionLockBudget(const ActionLockBudget&) = delete;
+    ActionLockBudget& operator=(const ActionLockBudget&) = delete;
+
+    bool waitOnce(int attempt) override;
+
+    // How long the action has waited so far.
+    std::chrono::steady_clock::duration waited() const { return waited_; }
+
+private:
+    bool inOwnRight_ = false; // false when another budget was already running
+    std::chrono::steady_clock::duration waited_{};
+    std::chrono::steady_clock::time_point lastLook_;
+    std::unique_ptr<InputGuard> guard_; // with the wait cursor, from the first wait on
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+// What an access to the roster file does while another program holds its
+// lock, for the thread that set it: waits a moment more and says true, or
+// says false to give up. Without one, every statement waits up to
+// RosterConnection::kLockWaitMs on its own.
+class LockWait {
+public:
+    virtual ~LockWait() = default;
+    // Called again and again while one statement finds the file locked;
+    // attempt is 0 on the first call of each statement's wait.
+    virtual bool waitOnce(int attempt) = 0;
+
+    // The running thread's, or nullptr.
+    static LockWait*& current()
+    {
+        thread_local LockWait* wait = nullptr;
+        return wait;
+    }
+};
