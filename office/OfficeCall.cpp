@@ -2,11 +2,11 @@
 
 #include "office/OfficeModule.h"
 #include "office/OfficeWaitWindow.h"
+#include "ui/InputGuard.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 #include <condition_variable>
@@ -27,46 +27,6 @@ struct Shared {
     bool finished = false;
     bool givenUp = false;
     QEventLoop* waiting = nullptr; // told when the request finishes
-};
-
-// Lets no input through but to the wait window, so that the main window
-// takes none while a request runs, also before the wait window shows.
-class InputBlocker : public QObject {
-public:
-    QPointer<QWidget> allowed;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!isInput(event->type()) || (event->type() == QEvent::Close && !event->spontaneous()))
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && allowed && (widget == allowed || allowed->isAncestorOf(widget)))
-            return false;
-        return widget != nullptr;
-    }
-
-private:
-    static bool isInput(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-        }
-    }
 };
 
 // The request this thread runs, if it runs one.
@@ -152,8 +112,10 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    InputBlocker blocker;
-    qApp->installEventFilter(&blocker);
+    // No input but to the wait window, so that the main window takes none
+    // while a request runs, also before the wait window shows; nor the
+    // window manager's close.
+    InputGuard blocker(nullptr, InputGuard::WindowClose::HeldBack);
     std::unique_ptr<OfficeWaitWindow> window;
 
     bool cancelled = false;
@@ -167,7 +129,7 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     showWindow.setSingleShot(true);
     QObject::connect(&showWindow, &QTimer::timeout, &loop, [&] {
         window = std::make_unique<OfficeWaitWindow>(waitText(wait));
-        blocker.allowed = window.get();
+        blocker.letThrough(window.get());
         QObject::connect(window.get(), &OfficeWaitWindow::cancelled, &loop, [&] {
             cancelled = true;
             loop.quit();
@@ -195,8 +157,8 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
         shared->givenUp = !finished;
         shared->waiting = nullptr;
     }
+    blocker.letThrough(nullptr);
     window.reset();
-    qApp->removeEventFilter(&blocker);
     QApplication::restoreOverrideCursor();
     if (!finished && cancelled)
         ++cancelledWaitCount;

@@ -34,8 +34,9 @@ bool isUserInput(QEvent::Type type)
 
 } // namespace
 
-InputGuard::InputGuard(QWidget* open)
+InputGuard::InputGuard(QWidget* open, WindowClose close)
     : open_(open)
+    , close_(close)
 {
     qApp->installEventFilter(this);
 }
@@ -47,8 +48,11 @@ InputGuard::~InputGuard()
 
 bool InputGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isUserInput(event->type()))
+    // The window manager's close is spontaneous; the program's own is not.
+    const bool heldBackClose =
+        close_ == WindowClose::HeldBack && event->type() == QEvent::Close && event->spontaneous();
+    if (!isUserInput(event->type()) && !heldBackClose)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && widget->window() != open_;
+    return widget && (!open_ || widget->window() != open_);
 }
