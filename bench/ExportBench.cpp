@@ -2,10 +2,11 @@
 // "导出" to the return of its handler, which comes after the last cell was
 // written: with a cold start of the office on a new profile, a cold start
 // on that profile once it exists, and, for 366 and 3,660 days, with the
-// office already running. Beside the last, in the same run and the same
-// office, the floor: a new hidden document and one setDataArray of the same
-// cells (no column fitting), straight through the module; and the ratio of
-// the two medians. The office runs on a private profile (headless without a
+// office already running, and once for every day from 1900 to 2099. Beside
+// each of the last, in the same run and the same office, the floor: a new
+// hidden document and one setDataArray of the same cells (no column
+// fitting), straight through the module; and the ratio of the two (of the
+// medians where there are rounds). The office runs on a private profile (headless without a
 // display) and is ended at the end.
 //
 //   export-bench [WARM_ROUNDS]
@@ -162,6 +163,28 @@ int main(int argc, char* argv[])
         print("  new hidden document + one setDataArray", median(floors), cells);
         std::printf("  ratio %.2f (best %.1f / %.1f ms)\n", median(clicks) / median(floors),
                     *std::min_element(clicks.begin(), clicks.end()), *std::min_element(floors.begin(), floors.end()));
+    }
+
+    // Every day from 1900 to 2099 once, beside pdf-bench's PDF of the same
+    // days: the longest table the date boxes allow.
+    {
+        const int days = int(QDate(1900, 1, 1).daysTo(QDate(2099, 12, 31))) + 1;
+        fillDays(window.grid(), days);
+        const int cells = 4 * (days + 1);
+        QThread::msleep(kSettleMs);
+        const double click = clickMs(window);
+        if (const std::shared_ptr<CalcDocument> document = window.Excel工作簿1.document())
+            document->close();
+        QThread::msleep(kSettleMs);
+        const double floor = floorMs(office, window.grid());
+        if (click < 0 || floor < 0) {
+            std::fprintf(stderr, "export-bench: the export of %d days failed\n", days);
+            return 1;
+        }
+        std::printf("export of %d days (1900 to 2099), %d cells, office running (once)\n", days, cells);
+        print("  click to last cell written", click, cells);
+        print("  new hidden document + one setDataArray", floor, cells);
+        std::printf("  ratio %.2f\n", click / floor);
     }
 
     office->endStartedOffice(1);

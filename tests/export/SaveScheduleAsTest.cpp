@@ -9,6 +9,7 @@
 #include "export/ScheduleTable.h"
 #include "export/XlsxTable.h"
 #include "tests/export/ForeignReader.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/SaveFileDialog.h"
@@ -92,31 +93,6 @@ int displayWidth(const QString& text)
         width += c >= 0x2E80 ? 2 : 1;
     return width;
 }
-
-// Limits the size of any file this process writes while it lives, with the
-// signal that would end the process ignored: each write past the limit
-// fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    bool active = false;
-
-private:
-    rlimit saved_{};
-    void (*signal_)(int) = nullptr;
-};
 
 } // namespace
 

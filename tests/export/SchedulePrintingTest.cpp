@@ -10,6 +10,7 @@
 #include "export/PrintProgress.h"
 #include "export/SchedulePrinting.h"
 #include "export/TablePageLayout.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/SaveFileDialog.h"
@@ -219,6 +220,7 @@ private slots:
     void previewShowsThePages();
     void cancelledPdfLeavesNoFile();
     void unwritableFolderGivesTheMessage();
+    void fullDiskGivesTheMessage();
 
 private:
     std::unique_ptr<MainWindow> start();
@@ -501,6 +503,34 @@ void SchedulePrintingTest::unwritableFolderGivesTheMessage()
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(messages.shown,
              (QList<ShownMessage>{{kPdfFolderNotWritableMessage.arg(QDir::toNativeSeparators(dir.path())), kButtonsOk, "失败"}}));
+    QCOMPARE(filesIn(dir.path()), QStringList{"值班表.pdf"});
+    QCOMPARE(bytesOf(path), QByteArray("the user's own file"));
+}
+
+// A disk that fills up while the PDF is written: the message, and the file
+// that was there exactly as it was.
+void SchedulePrintingTest::fullDiskGivesTheMessage()
+{
+    const std::unique_ptr<MainWindow> window = start();
+    QVERIFY(window);
+    fillGrid(*window, days(QDate(2016, 1, 1), 7));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("值班表.pdf");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the user's own file");
+    }
+    SaveDialogHook::setResponder([&](const SaveDialogRequest&) { return std::optional<QString>(path); });
+    ScriptedMessages messages;
+    {
+        // Far less than a week's PDF.
+        const FileSizeLimit full(1024);
+        QVERIFY(full.active);
+        chooseFromGridMenu(*window, "导出为 PDF…");
+    }
+    QCOMPARE(messages.shown,
+             (QList<ShownMessage>{{kPdfDiskFullMessage.arg(QDir::toNativeSeparators(path)), kButtonsOk, "失败"}}));
     QCOMPARE(filesIn(dir.path()), QStringList{"值班表.pdf"});
     QCOMPARE(bytesOf(path), QByteArray("the user's own file"));
 }
