@@ -10,9 +10,11 @@
 //
 // With "formulas" the gender column holds logical formulas (=1>0, =1<0),
 // which the office hands over as 1 and 0 and the import reads as TRUE and
-// FALSE.
+// FALSE. With "tabs" every name holds a tab and a line break, which the
+// office hands over in bulk only in part (a tab as U+0001); `make bench`
+// runs that one too.
 //
-//   import-bench [ROWS] [WARM_ROUNDS] [formulas]
+//   import-bench [ROWS] [WARM_ROUNDS] [formulas|tabs]
 
 #include "app/EarlyRosterOpen.h"
 #include "app/MainWindow.h"
@@ -70,7 +72,9 @@ double runOffice(const QString& profile, const QStringList& args)
 }
 
 // A workbook whose sheet1 holds a title row and the given number of people.
-bool makeWorkbook(const QString& dir, const QString& profile, int rows, bool formulaGenders)
+enum class Content { Plain, Formulas, Tabs };
+
+bool makeWorkbook(const QString& dir, const QString& profile, int rows, Content content)
 {
     QFile csv(dir + "/sheet1.csv");
     if (!csv.open(QIODevice::WriteOnly))
@@ -79,8 +83,9 @@ bool makeWorkbook(const QString& dir, const QString& profile, int rows, bool for
     out.setEncoding(QStringConverter::Utf8);
     out << "姓名,职务,性别\n";
     for (int i = 1; i <= rows; ++i)
-        out << "人员" << i << ',' << (i % 10 == 0 ? "值班领导" : "值班人员") << ',' << (formulaGenders ? (i % 3 == 0 ? "=1<0" : "=1>0") : (i % 3 == 0 ? "女" : "男"))
-            << '\n';
+        out << (content == Content::Tabs ? "\"人\t员\n" : "人员") << i << (content == Content::Tabs ? "\"" : "") << ','
+            << (i % 10 == 0 ? "值班领导" : "值班人员") << ','
+            << (content == Content::Formulas ? (i % 3 == 0 ? "=1<0" : "=1>0") : (i % 3 == 0 ? "女" : "男")) << '\n';
     csv.close();
     return runOffice(profile, {"--infilter=CSV:44,34,76,1,,0,false,true,false,false,false,-1,true", "--convert-to", "xls:MS Excel 97", "--outdir", dir,
                                dir + "/sheet1.csv"})
@@ -160,12 +165,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    const bool formulaGenders = argc > 3 && QByteArray(argv[3]) == "formulas";
+    const QByteArray kind = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const Content content = kind == "formulas" ? Content::Formulas : kind == "tabs" ? Content::Tabs : Content::Plain;
     DatabasePassword::setForTests(kPassword);
 
     QTemporaryDir work;
     const QString conversionProfile = work.filePath("conversion-profile");
-    if (!makeWorkbook(work.path(), conversionProfile, rows, formulaGenders)) {
+    if (!makeWorkbook(work.path(), conversionProfile, rows, content)) {
         std::fprintf(stderr, "import-bench: LibreOffice could not make the workbook\n");
         return 1;
     }
@@ -184,7 +190,8 @@ int main(int argc, char* argv[])
     office->setStartSettings(&settings);
 
     std::printf("import of a workbook of %d people (%lld bytes%s) into a roster file\n", rows,
-                static_cast<long long>(QFileInfo(workbook).size()), formulaGenders ? ", logical formulas as genders" : "");
+                static_cast<long long>(QFileInfo(workbook).size()), content == Content::Formulas ? ", logical formulas as genders"
+                : content == Content::Tabs ? ", a tab and a line break in every name" : "");
     bool ok = report("cold start, new profile", pressImport(roster, workbook), rows);
     office->endStartedOffice(1);
     ok = ok && report("cold start, existing profile", pressImport(roster, workbook), rows);

@@ -13,4 +13,9 @@ for bench in "$build"/bench/*-bench; do
     echo "== $(basename "$bench")"
     "$bench"
 done
+# Names with tabs and line breaks import as fast as plain ones.
+if [ -x "$build/bench/import-bench" ]; then
+    echo "== import-bench, tabs"
+    "$build/bench/import-bench" 10000 5 tabs
+fi
 [ $found -eq 1 ] || { echo "no benchmarks in $build/bench: build them with BUILD_TESTING on" >&2; exit 1; }

@@ -32,6 +32,11 @@ struct Shared {
 // The request this thread runs, if it runs one.
 thread_local Shared* currentRequest = nullptr;
 
+int givenUpHere()
+{
+    return OfficeCall::givenUp() ? 1 : 0;
+}
+
 // Only the user-interface thread counts and reads it.
 unsigned cancelledWaitCount = 0;
 
@@ -96,6 +101,10 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
     try {
         std::thread([shared, work = std::move(work), leftover = std::move(leftover)] {
             currentRequest = shared.get();
+            // The module asks between the steps of a long request, on this
+            // thread, so that a given-up one ends at its next step.
+            if (const DutyOfficeApi* api = OfficeModule::loadedApi())
+                api->setGiveUpCheck(&givenUpHere);
             work();
             std::unique_lock lock(shared->mutex);
             if (shared->givenUp) {

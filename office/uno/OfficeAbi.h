@@ -25,7 +25,7 @@
 
 // Raised whenever the table changes shape; the program refuses a module
 // built for another.
-#define DUTY_OFFICE_ABI_VERSION 3
+#define DUTY_OFFICE_ABI_VERSION 4
 
 typedef struct DutyOfficeDocument DutyOfficeDocument;
 
@@ -154,6 +154,12 @@ typedef struct DutyOfficeApi {
     // For checks: the widths of a cell's top, bottom, left and right border
     // lines, in 1/100 mm; 0 for none.
     int (*readCellBorders)(DutyOfficeDocument* document, int sheet, int row, int column, int* widths);
+
+    // What the module asks, on a request's own thread, between the steps of
+    // a long request (readUsedArea, writeTexts, makePrintReady): nonzero
+    // when the program has given that request up, which then ends at that
+    // step and fails. Null asks nothing.
+    void (*setGiveUpCheck)(int (*givenUp)(void));
 } DutyOfficeApi;
 
 #define DUTY_OFFICE_ENTRY_NAME "duty_office_api"

@@ -1,6 +1,7 @@
 // The module's one entry point: its C table. Every function traps its own
 // failure, so that nothing thrown by UNO ever reaches the program.
 
+#include "office/uno/GiveUp.h"
 #include "office/uno/OfficeAbi.h"
 #include "office/uno/OfficeConnection.h"
 #include "office/uno/OfficeRequests.h"
@@ -71,6 +72,7 @@ const DutyOfficeApi kOfficeApi{
     &makePrintReady,
     &readPrintLayout,
     &readCellBorders,
+    &setGiveUpCheck,
 };
 
 } // namespace

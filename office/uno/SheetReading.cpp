@@ -1,11 +1,13 @@
 #include "office/uno/SheetReading.h"
 
+#include "office/uno/GiveUp.h"
 #include "office/uno/OfficeAbi.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -294,20 +296,109 @@ void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
     };
     std::map<sal_Int32, bool> logicalFormat;
     for (const FormulaBlock& block : blocks) {
+        stopIfGivenUp();
         if (entersAlone(block) || !enterBlockAgain(block))
             enterCandidatesAgain(block, candidate);
         markEnteredLogical(formats, block, data, candidate, logicalFormat, kinds);
     }
 }
 
-// The bulk read hands some characters over changed (a tab as U+0001); a
-// text with any control character in it is read again on its own.
-bool mayBeChanged(const OUString& text)
+// Rows of the used area read with one request each: a give-up ends the
+// reading after the block at hand, and a block's exact texts come with a
+// few requests more.
+constexpr sal_Int32 kRowsPerBlock = 4096;
+
+bool hasControlCharacter(const OUString& text)
 {
     for (sal_Int32 i = 0; i < text.getLength(); ++i)
         if (text[i] < 0x20)
             return true;
     return false;
+}
+
+// The bulk read hands over a text held with the office's own formatting
+// (what a workbook's cell with a tab in it loads as) with U+0001 for every
+// tab, and for any other such element; every other character, control
+// characters included, comes as it is.
+bool hasStandIn(const OUString& text)
+{
+    return text.indexOf(u'\u0001') >= 0;
+}
+
+// The cells of a block that are formulas, by position in the block.
+std::vector<bool> formulaCellsOf(const uno::Reference<table::XCellRange>& block, sal_Int32 rows, sal_Int32 columns)
+{
+    std::vector<bool> formula(std::size_t(rows) * std::size_t(columns), false);
+    const uno::Reference<sheet::XSheetCellRanges> found
+        = uno::Reference<sheet::XCellRangesQuery>(block, uno::UNO_QUERY_THROW)
+              ->queryContentCells(sheet::CellFlags::FORMULA);
+    const uno::Reference<sheet::XCellRangeAddressable> origin(block, uno::UNO_QUERY_THROW);
+    const table::CellRangeAddress o = origin->getRangeAddress();
+    for (const table::CellRangeAddress& a : found->getRangeAddresses())
+        for (sal_Int32 r = a.StartRow; r <= std::min(a.EndRow, o.StartRow + rows - 1); ++r)
+            for (sal_Int32 c = a.StartColumn; c <= std::min(a.EndColumn, o.StartColumn + columns - 1); ++c)
+                formula[std::size_t(r - o.StartRow) * std::size_t(columns) + std::size_t(c - o.StartColumn)] = true;
+    return formula;
+}
+
+// Puts the exact characters in place of a block's texts that may have come
+// changed. A text cell's input text (its "formula") holds them all, with an
+// apostrophe in front of one that would read as a number or begins with an
+// apostrophe itself: one request for the whole block. A formula's result
+// is read as the cell shows it, one request each; they are rare.
+void putExactTexts(const uno::Reference<table::XCellRange>& block, uno::Sequence<uno::Sequence<uno::Any>>& data)
+{
+    const sal_Int32 rows = data.getLength();
+    const sal_Int32 columns = rows > 0 ? data[0].getLength() : 0;
+    bool anyControl = false;
+    for (const auto& row : data)
+        for (const uno::Any& value : row)
+            if (OUString text; !anyControl && (value >>= text))
+                anyControl = hasControlCharacter(text);
+    if (!anyControl)
+        return;
+    const std::vector<bool> formula = formulaCellsOf(block, rows, columns);
+    uno::Sequence<uno::Sequence<OUString>> inputs;
+    for (sal_Int32 r = 0; r < rows; ++r) {
+        uno::Any* cells = data.getArray()[r].getArray();
+        for (sal_Int32 c = 0; c < data[r].getLength(); ++c) {
+            OUString text;
+            if (!(cells[c] >>= text))
+                continue;
+            if (formula[std::size_t(r) * std::size_t(columns) + std::size_t(c)]) {
+                if (hasControlCharacter(text))
+                    cells[c] <<= uno::Reference<text::XText>(block->getCellByPosition(c, r), uno::UNO_QUERY_THROW)
+                                     ->getString();
+                continue;
+            }
+            if (!hasStandIn(text))
+                continue;
+            if (!inputs.hasElements())
+                inputs = uno::Reference<sheet::XCellRangeFormula>(block, uno::UNO_QUERY_THROW)->getFormulaArray();
+            const OUString& input = inputs[r][c];
+            cells[c] <<= input.startsWith("'") ? input.copy(1) : input;
+        }
+    }
+}
+
+// Every value of the area, a block of rows at a time: texts (exact),
+// numbers, and nothing (a void) for a formula that gives an error.
+uno::Sequence<uno::Sequence<uno::Any>> readValues(const uno::Reference<table::XCellRange>& area, sal_Int32 lastColumn,
+                                                  sal_Int32 lastRow)
+{
+    uno::Sequence<uno::Sequence<uno::Any>> data(lastRow + 1);
+    uno::Sequence<uno::Any>* rows = data.getArray();
+    for (sal_Int32 top = 0; top <= lastRow; top += kRowsPerBlock) {
+        stopIfGivenUp();
+        const sal_Int32 bottom = std::min(lastRow, top + kRowsPerBlock - 1);
+        const uno::Reference<table::XCellRange> block = area->getCellRangeByPosition(0, top, lastColumn, bottom);
+        uno::Sequence<uno::Sequence<uno::Any>> values
+            = uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->getDataArray();
+        putExactTexts(block, values);
+        for (sal_Int32 r = 0; r < values.getLength(); ++r)
+            rows[top + r] = std::move(values.getArray()[r]);
+    }
+    return data;
 }
 
 } // namespace
@@ -352,10 +443,7 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
     const sal_Int32 lastColumn = maxColumns > 0 ? std::min<sal_Int32>(end.EndColumn, maxColumns - 1) : end.EndColumn;
     const uno::Reference<table::XCellRange> area = sheet->getCellRangeByPosition(0, 0, lastColumn, end.EndRow);
 
-    // Every value of the area in one request: texts, numbers, and nothing
-    // (a void) for a formula that gives an error.
-    const uno::Sequence<uno::Sequence<uno::Any>> data
-        = uno::Reference<sheet::XCellRangeData>(area, uno::UNO_QUERY_THROW)->getDataArray();
+    const uno::Sequence<uno::Sequence<uno::Any>> data = readValues(area, lastColumn, end.EndRow);
     result.found = true;
     result.rows = data.getLength();
     result.columns = result.rows > 0 ? data[0].getLength() : 0;
@@ -369,11 +457,14 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
     AreaKinds kinds(result.rows, result.columns);
     double dayOffset = 0;
     if (anyNumber) {
+        stopIfGivenUp();
         markNumberFormats(document, area, kinds);
+        stopIfGivenUp();
         markLogicalResults(uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats(), area, data, kinds);
         dayOffset = nullDateOffset(document);
     }
 
+    stopIfGivenUp();
     for (int r = 0; r < result.rows; ++r) {
         for (int c = 0; c < result.columns && c < data[r].getLength(); ++c) {
             const uno::Any& value = data[r][c];
@@ -382,9 +473,6 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
                 value >>= cell.text;
                 if (cell.text.isEmpty())
                     continue;
-                if (mayBeChanged(cell.text))
-                    cell.text = uno::Reference<text::XText>(area->getCellByPosition(c, r), uno::UNO_QUERY_THROW)
-                                    ->getString();
                 cell.kind = kDutyCellText;
             } else if (value.getValueTypeClass() == uno::TypeClass_DOUBLE) {
                 value >>= cell.number;

@@ -16,11 +16,14 @@
 #include "ui/CommonDialog.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
 #include <csignal>
+
+#include <unistd.h>
 
 using People = QList<Person>;
 using namespace std::chrono_literals;
@@ -70,6 +73,33 @@ QStringList folderContents(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// What control-characters-all.* hold as LibreOffice shows them. Its CSV had
+// each control character but NUL in a name (a CR LibreOffice made a line
+// feed of); OpenDocument files keep only line feeds and DEL of them.
+People everyControlCharacter(bool excelWorkbook)
+{
+    People people;
+    for (char16_t c = 1; c < 0x20; ++c) {
+        const char16_t kept = c == u'\r' ? u'\n' : c;
+        const bool stays = excelWorkbook || kept == u'\n';
+        people.append({QStringLiteral("甲") + (stays ? QString(QChar(kept)) : QString()) + QStringLiteral("乙"),
+                       "值班人员", "男"});
+    }
+    people.append({QStringLiteral("甲\x7f乙"), "值班人员", "男"});
+    const People tabs{{"\t前", "值班领导", "\n女"},     {"后\t", "\t", "\n"},         {"'引\t号", "007\t", "1\t2"},
+                      {"2", "\t\t", "a\nb\nc"},        {"''两\t", "'1\t", "'文\t本"}};
+    for (Person p : tabs) {
+        for (QString* field : {&p.姓名, &p.职务, &p.性别}) {
+            if (!excelWorkbook)
+                field->remove(u'\t');
+            if (field->isEmpty())
+                *field = QStringLiteral("<NULL>");
+        }
+        people.append(p);
+    }
+    return people;
+}
+
 // A workbook reader whose office stops answering once the workbook is
 // open, just before its sheet is read; it notes what the workbook's folder
 // held then.
@@ -89,6 +119,52 @@ private:
     const TestOffice& office_;
     const QString folder_;
 };
+
+// A workbook reader that gives its reading of the sheet a short time limit.
+class HastyDatabase : public WorkbookDatabase {
+public:
+    Handle odbcQuery(const QString& query) override
+    {
+        OfficeCall::Limits limits;
+        limits.request = 500ms;
+        OfficeCall::setLimitsForTests(limits);
+        Handle h = WorkbookDatabase::odbcQuery(query);
+        OfficeCall::setLimitsForTests(std::nullopt);
+        return h;
+    }
+};
+
+// CPU time a process has used so far, user and system, in clock ticks.
+long long cpuTicks(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
+}
+
+// A workbook of a title row and that many people, each name holding a tab
+// and a line break, made by LibreOffice from CSV.
+QString workbookWithTabs(const QTemporaryDir& dir, int rows)
+{
+    QFile csv(dir.filePath("sheet1.csv"));
+    if (!csv.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray text = "姓名,职务,性别\n";
+    for (int i = 1; i <= rows; ++i)
+        text += "\"人\t员\n" + QByteArray::number(i) + "\",值班人员,男\n";
+    csv.write(text);
+    csv.close();
+    QProcess office;
+    office.start("soffice", {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                             "--headless", "--norestore", "--infilter=CSV:44,34,76,1", "--convert-to",
+                             "xls:MS Excel 97", "--outdir", dir.path(), csv.fileName()});
+    if (!office.waitForFinished(240000) || office.exitCode() != 0)
+        return QString();
+    return dir.filePath("sheet1.xls");
+}
 
 } // namespace
 
@@ -116,6 +192,7 @@ private slots:
     void stoppedOfficeFailsTheConnection_data();
     void stoppedOfficeFailsTheConnection();
     void officeStoppingWhileReadingFailsTheImport();
+    void givenUpReadingStops();
     // Ends the office: the last test of this binary.
     void officeWithoutDocumentsEndsWithTheProgram();
 
@@ -217,6 +294,10 @@ void OfficeImportTest::workbookImportsAsItShows_data()
         QTest::addRow("tab and line break in names, %s", format)
             << QStringLiteral("control-characters.%1").arg(format) << done
             << People{{"张三", "值班领导", "男"}, {"李\n四", "值班人员", "女"}};
+    for (const char* format : {"xls", "xlsx", "ods", "fods"})
+        QTest::addRow("every control character, %s", format)
+            << QStringLiteral("control-characters-all.%1").arg(format) << done
+            << everyControlCharacter(QByteArray(format).startsWith("xls"));
     // Rows as far down as the used area goes, columns 1 to 3 only.
     QTest::newRow("stray value far to the right")
         << "stray-value-far-right.xls" << done
@@ -484,6 +565,47 @@ void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
     QVERIFY(office_->resume());
     QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 7);
+}
+
+void OfficeImportTest::givenUpReadingStops()
+{
+    QTemporaryDir dir;
+    const QString path = workbookWithTabs(dir, 200000);
+    QVERIFY2(!path.isEmpty(), "LibreOffice could not make the workbook");
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    HastyDatabase database;
+    ScriptedMessages messages;
+    FileDialogHook::setResponder([path](const FileDialogRequest&) { return std::optional<QString>(path); });
+
+    RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主, [&] { window->refreshRoster(); })
+        .onImportClicked();
+
+    FileDialogHook::clear();
+    QCOMPARE(messages.texts(), QStringList{"导入失败！"});
+    QCOMPARE(file.rows(), kStored);
+    // Whatever was under way ends at its next block of rows; then neither
+    // this program nor the office works on.
+    QTest::qWait(1000);
+    QStringList pids{QString::number(QCoreApplication::applicationPid())};
+    for (int pid : office_->processes())
+        pids << QString::number(pid);
+    QList<long long> before;
+    for (const QString& pid : pids)
+        before << cpuTicks(pid);
+    QTest::qWait(4000);
+    const long long perSecond = sysconf(_SC_CLK_TCK);
+    for (qsizetype i = 0; i < pids.size(); ++i) {
+        const long long used = cpuTicks(pids[i]) - before[i];
+        // Still reading would be half a core or more: 2 s of the 4.
+        QVERIFY2(used < perSecond, qPrintable(QStringLiteral("process %1 used %2 ticks of %3 a second")
+                                                  .arg(pids[i]).arg(used).arg(perSecond)));
+    }
+
+    // The next import connects anew and reads in full.
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "small")), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 4);
 }
 
 void OfficeImportTest::officeWithoutDocumentsEndsWithTheProgram()

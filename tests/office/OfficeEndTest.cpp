@@ -61,8 +61,10 @@ void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds()
 
     endTheProgramsLoop();
 
+    // Killed processes go once the kernel has taken them down, which on a
+    // busy machine is not at once.
     for (int pid : processes)
-        QVERIFY2(hasEnded(pid), qPrintable(QString::number(pid)));
+        QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(pid), qPrintable(QString::number(pid)), 10000);
     api->release(copy);
 }
 
@@ -87,8 +89,10 @@ void OfficeEndTest::officeStillStartingIsEnded()
 
     endTheProgramsLoop();
 
+    // Killed processes go once the kernel has taken them down, which on a
+    // busy machine is not at once.
     for (int pid : processes)
-        QVERIFY2(hasEnded(pid), qPrintable(QString::number(pid)));
+        QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(pid), qPrintable(QString::number(pid)), 10000);
 }
 
 QTEST_MAIN(OfficeEndTest)

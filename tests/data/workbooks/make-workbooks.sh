@@ -141,6 +141,21 @@ mv "$dir/sheet1.xls" "$here/dependent-logical-formulas.xls"
 # A tab and a line break inside names.
 printf '姓名,职务,性别\n"张\t三",值班领导,男\n"李\n四",值班人员,女\n' | workbook control-characters sheet1
 
+# Every control character but NUL inside a name, one a row, and tabs and
+# line breaks where they could be mistaken for something else: at the ends,
+# alone, beside an apostrophe or in what would otherwise be a number or a
+# formula; the third column of the Text format, under which the office
+# takes an apostrophe in front for part of the text.
+{
+    printf '姓名,职务,性别\n'
+    for c in 001 002 003 004 005 006 007 010 011 012 013 014 015 016 017 020 021 022 023 024 025 026 027 \
+        030 031 032 033 034 035 036 037 177; do
+        printf "\"甲\\${c}乙\",值班人员,男\n"
+    done
+    printf '"\t前",值班领导,"\n女"\n"后\t","\t","\r\n"\n"\047引\t号","007\t","1\t2"\n'
+    printf '"=1+1\t","\t\t","a\r\nb\rc"\n"\047\047两\t","\0471\t","\047文\t本"\n'
+} | csv_filter='CSV:44,34,76,1,3/2,0,false,true,false,false,false,-1,true' workbook control-characters-all sheet1
+
 # Two people, then a stray value far to the right (column IV, the last of
 # an .xls sheet) in row 6: the used area has six rows and 256 columns.
 {
