@@ -49,6 +49,12 @@ void saveScheduleAs(const ScheduleGrid& grid, QWidget* owner)
 
     QString path = choice->fileName;
     const Format format = formatOf(&path, choice->nameFilter);
+    // The dialog asked before a file it named was replaced; a file that is
+    // there under the name with the suffix added was not asked about.
+    if (path != choice->fileName && QFileInfo::exists(path)
+        && messageBox(kReplaceQuestion.arg(QDir::toNativeSeparators(path)), kButtonsYesNo, kSaveAsCaption)
+               != kResultYes)
+        return;
     const TableRows rows = scheduleFileRows(grid);
     const bool existed = QFileInfo::exists(path);
     std::optional<QByteArray> bytes = format == Format::Csv ? csvFileBytes(rows) : xlsxFileBytes(rows);

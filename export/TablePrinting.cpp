@@ -10,12 +10,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QBuffer>
-#include <QTemporaryFile>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -87,30 +86,39 @@ PrintOutcome paintOnto(const PrintedTable& table, QPrinter& printer, PrintProgre
     return whole ? PrintOutcome::Done : PrintOutcome::Cancelled;
 }
 
-// The permissions a file written in place would have had: those of the
-// file it replaces, or what the user's umask leaves of read and write for
-// all.
-QFileDevice::Permissions permissionsFor(const QString& target)
+// The table as a PDF document in memory, on the pages given: the page
+// layout given (and the resolution, where given), the pages chosen from the
+// count of those the layout makes.
+struct RenderedPdf {
+    PrintOutcome outcome = PrintOutcome::Failed;
+    QByteArray bytes;
+};
+
+template <typename ChoosePages>
+RenderedPdf renderPdf(const PrintedTable& table, const QPageLayout& page, std::optional<int> resolution,
+                      ChoosePages choosePages, PrintProgress& progress)
 {
-    if (QFileInfo::exists(target))
-        return QFile::permissions(target);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions permissions;
-    if (mode & S_IRUSR)
-        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR)
-        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP)
-        permissions |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP)
-        permissions |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH)
-        permissions |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH)
-        permissions |= QFileDevice::WriteOther;
-    return permissions;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageLayout(page);
+        if (resolution)
+            writer.setResolution(*resolution);
+        writer.setTitle(table.subtitle.isEmpty() ? table.title : table.title + QLatin1Char(' ') + table.subtitle);
+        writer.setCreator(QStringLiteral("值班表"));
+        TablePageLayout layout(table);
+        if (!layOut(layout, writer, progress))
+            return {PrintOutcome::Cancelled, {}};
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {PrintOutcome::Failed, {}};
+        const bool whole = paintPages(layout, painter, writer, choosePages(layout.pageCount()), progress);
+        painter.end();
+        if (!whole)
+            return {PrintOutcome::Cancelled, {}};
+    }
+    return {PrintOutcome::Done, pdf.data()};
 }
 
 } // namespace
@@ -127,23 +135,16 @@ PrintOutcome printTable(const PrintedTable& table, QPrinter& printer, PrintProgr
     if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty())
         return paintOnto(table, printer, progress);
 
-    // A PDF file of the printer's: written beside it, and put in its place
-    // only once whole.
-    QTemporaryFile partial(QFileInfo(target).absolutePath() + QStringLiteral("/.值班表-XXXXXX.pdf"));
-    if (!partial.open())
-        return PrintOutcome::Failed;
-    partial.close();
-    printer.setOutputFileName(partial.fileName());
-    PrintOutcome outcome = paintOnto(table, printer, progress);
-    printer.setOutputFileName(target);
-    if (outcome == PrintOutcome::Done) {
-        partial.setPermissions(permissionsFor(target));
-        if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
-            partial.setAutoRemove(false);
-        else
-            outcome = PrintOutcome::Failed;
-    }
-    return outcome;
+    // A PDF file of the printer's: made in memory with the printer's
+    // settings, then written whole beside the file and put in its place,
+    // so that a cancelled or failed print leaves a file that was there as
+    // it was.
+    const RenderedPdf pdf = renderPdf(
+        table, printer.pageLayout(), printer.resolution(),
+        [&printer](int pageCount) { return chosenPages(printer, pageCount); }, progress);
+    if (pdf.outcome != PrintOutcome::Done)
+        return pdf.outcome;
+    return writeWholeFile(target, pdf.bytes) ? PrintOutcome::Done : PrintOutcome::Failed;
 }
 
 PdfOutcome writeTablePdf(const PrintedTable& table, const QString& path, PrintProgress& progress)
@@ -151,30 +152,21 @@ PdfOutcome writeTablePdf(const PrintedTable& table, const QString& path, PrintPr
     // Made in memory (a few megabytes for two hundred years of days), then
     // written whole beside the path and renamed to it: only the rename
     // replaces what is there.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    bool whole = false;
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPageLayout(defaultTablePageLayout());
-        writer.setTitle(table.subtitle.isEmpty() ? table.title : table.title + QLatin1Char(' ') + table.subtitle);
-        writer.setCreator(QStringLiteral("值班表"));
-        TablePageLayout layout(table);
-        if (layOut(layout, writer, progress)) {
+    const RenderedPdf pdf = renderPdf(
+        table, defaultTablePageLayout(), std::nullopt,
+        [](int pageCount) {
             QList<int> pages;
-            for (int p = 1; p <= layout.pageCount(); ++p)
+            for (int p = 1; p <= pageCount; ++p)
                 pages << p;
-            QPainter painter;
-            if (!painter.begin(&writer))
-                return PdfOutcome::WriteFailed;
-            whole = paintPages(layout, painter, writer, pages, progress);
-            painter.end();
-        }
-    }
-    if (!whole)
+            return pages;
+        },
+        progress);
+    if (pdf.outcome == PrintOutcome::Cancelled)
         return PdfOutcome::Cancelled;
+    if (pdf.outcome == PrintOutcome::Failed)
+        return PdfOutcome::WriteFailed;
     int error = 0;
-    if (writeWholeFile(path, pdf.data(), &error))
+    if (writeWholeFile(path, pdf.bytes, &error))
         return PdfOutcome::Written;
     switch (error) {
     case ENOSPC:

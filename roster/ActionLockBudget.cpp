@@ -3,6 +3,7 @@
 #include "roster/RosterConnection.h"
 #include "ui/InputGuard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 
@@ -28,8 +29,29 @@ ActionLockBudget::~ActionLockBudget()
     if (!inOwnRight_)
         return;
     LockWait::current() = nullptr;
+    endWaiting();
+}
+
+void ActionLockBudget::showWaiting()
+{
     if (guard_)
-        QApplication::restoreOverrideCursor();
+        return;
+    guard_ = std::make_unique<InputGuard>(nullptr);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The wait's own repainting never blocks; an event loop that is about
+    // to block waits for the user, and the user must reach it.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        endOnIdle_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                                      [this] { endWaiting(); });
+}
+
+void ActionLockBudget::endWaiting()
+{
+    QObject::disconnect(endOnIdle_);
+    if (!guard_)
+        return;
+    guard_.reset();
+    QApplication::restoreOverrideCursor();
 }
 
 bool ActionLockBudget::waitOnce(int attempt)
@@ -41,10 +63,7 @@ bool ActionLockBudget::waitOnce(int attempt)
     lastLook_ = now;
     if (waited_ >= kLockWait)
         return false;
-    if (!guard_) {
-        guard_ = std::make_unique<InputGuard>(nullptr);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    showWaiting();
     // The windows repaint (and a window manager's close is heard) while the
     // action waits; the guard keeps the user's input away from them.
     QCoreApplication::processEvents();

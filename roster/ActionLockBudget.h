@@ -2,6 +2,8 @@
 
 #include "roster/LockWait.h"
 
+#include <QMetaObject>
+
 #include <chrono>
 #include <memory>
 
@@ -9,10 +11,13 @@ class InputGuard;
 
 // One action of the user's (a press of 排班, 删除, 添加 …) and every read and
 // write it makes: together they wait at most kLockWaitMs for other
-// programs' locks, however many statements they are. While the action
+// programs' locks, however many statements they are. While a statement
 // waits, the mouse shows the wait cursor at once and the windows repaint;
-// no input reaches them. Lives on the UI thread for the action's length;
-// one made inside another changes nothing.
+// no input reaches them. The wait's signs go as soon as an event loop
+// waits for the user again (the action's own message or dialog, or the
+// end of the action), so that what the action shows next takes input.
+// Lives on the UI thread for the action's length; one made inside another
+// changes nothing.
 class ActionLockBudget : public LockWait {
 public:
     static constexpr std::chrono::milliseconds kLockWait{3000};
@@ -28,8 +33,12 @@ public:
     std::chrono::steady_clock::duration waited() const { return waited_; }
 
 private:
+    void showWaiting();
+    void endWaiting();
+
     bool inOwnRight_ = false; // false when another budget was already running
     std::chrono::steady_clock::duration waited_{};
     std::chrono::steady_clock::time_point lastLook_;
-    std::unique_ptr<InputGuard> guard_; // with the wait cursor, from the first wait on
+    std::unique_ptr<InputGuard> guard_; // with the wait cursor, while a wait shows
+    QMetaObject::Connection endOnIdle_;
 };

@@ -54,5 +54,19 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event)
     if (!isUserInput(event->type()) && !heldBackClose)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && (!open_ || widget->window() != open_);
+    if (!widget) {
+        // A shortcut goes to its action or its QShortcut, not to a widget:
+        // held back as well, unless it belongs to the open window.
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto* owner = qobject_cast<QWidget*>(watched->parent());
+        return !open_ || !owner || owner->window() != open_;
+    }
+    if (open_ && widget->window() == open_)
+        return false;
+    // A key held back from a widget must not turn into a shortcut either:
+    // taking the override is how a widget says it wants the key itself.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
 }

@@ -108,6 +108,8 @@ private slots:
     void savedFileReadsBackAsTheTable_data();
     void savedFileReadsBackAsTheTable();
     void cancelledDialogWritesNothing();
+    void addedSuffixAsksBeforeReplacing_data();
+    void addedSuffixAsksBeforeReplacing();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
     void unwritableFolderLeavesTheFileAsItWas_data();
@@ -327,6 +329,34 @@ void SaveScheduleAsTest::unwritableFolderLeavesTheFileAsItWas()
     QCOMPARE(messages.shown, (QList<ShownMessage>{{saveFailedMessage(path, true), kButtonsOk, QStringLiteral("失败")}}));
     QCOMPARE(contentsOf(path), QByteArray("the table of last week"));
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// A name typed with a suffix of its own ("a.b") gets the filter's one added;
+// a file that is there under that name, which the dialog never asked about,
+// is replaced only after a question.
+void SaveScheduleAsTest::addedSuffixAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("否 keeps the file") << int(kResultNo) << false;
+    QTest::newRow("是 replaces it") << int(kResultYes) << true;
+}
+
+void SaveScheduleAsTest::addedSuffixAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    fillGrid(*window_, kDays);
+    const QString existing = folder_->filePath("a.b.csv");
+    writeFile(existing, "the user's own file");
+    ScriptedMessages messages({answer});
+    ScriptedSaveDialog dialog(folder_->filePath("a.b"), kCsvFilter);
+
+    saveAsAction(*window_)->trigger();
+
+    QCOMPARE(messages.shown,
+             (QList<ShownMessage>{{kReplaceQuestion.arg(QDir::toNativeSeparators(existing)), kButtonsYesNo, kSaveAsCaption}}));
+    QCOMPARE(contentsOf(existing) == "the user's own file", !replaced);
 }
 
 QTEST_MAIN(SaveScheduleAsTest)

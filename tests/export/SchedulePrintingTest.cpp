@@ -221,6 +221,7 @@ private slots:
     void cancelledPdfLeavesNoFile();
     void unwritableFolderGivesTheMessage();
     void fullDiskGivesTheMessage();
+    void printToFileOnAFullDiskLeavesTheFile();
 
 private:
     std::unique_ptr<MainWindow> start();
@@ -533,6 +534,38 @@ void SchedulePrintingTest::fullDiskGivesTheMessage()
              (QList<ShownMessage>{{kPdfDiskFullMessage.arg(QDir::toNativeSeparators(path)), kButtonsOk, "失败"}}));
     QCOMPARE(filesIn(dir.path()), QStringList{"值班表.pdf"});
     QCOMPARE(bytesOf(path), QByteArray("the user's own file"));
+}
+
+// The print dialog's printing into a PDF file, on a disk that fills up: a
+// failure, and the file that was there exactly as it was.
+void SchedulePrintingTest::printToFileOnAFullDiskLeavesTheFile()
+{
+    const std::unique_ptr<MainWindow> window = start();
+    QVERIFY(window);
+    fillGrid(*window, days(QDate(2016, 1, 1), 60));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("打印.pdf");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(200000, 'A'));
+    }
+    PrintDialogHook::setInstalledPrinters(QStringList{"测试打印机"});
+    PrintDialogHook::setResponder([&](QPrinter& printer) {
+        printer.setOutputFileName(path);
+        return true;
+    });
+    ScriptedMessages messages;
+    {
+        // Far less than two months' PDF.
+        const FileSizeLimit full(4096);
+        QVERIFY(full.active);
+        chooseFromGridMenu(*window, "打印…");
+    }
+    QCOMPARE(messages.shown,
+             (QList<ShownMessage>{{kPrintFailedMessage.arg(QDir::toNativeSeparators(path)), kButtonsOk, "失败"}}));
+    QCOMPARE(filesIn(dir.path()), QStringList{"打印.pdf"});
+    QCOMPARE(bytesOf(path), QByteArray(200000, 'A'));
 }
 
 QTEST_MAIN(SchedulePrintingTest)
