@@ -125,10 +125,16 @@ bool WorkbookDatabase::odbcConnect(const QString& text)
         break;
     }
     case WorkbookFileKind::Workbook: {
+        // Read here, whatever the folders and the name are written in: the
+        // office gets the bytes, never the path, which it would turn into a
+        // file name in its own locale's encoding.
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
         file.close();
         // No module, no office, a wait given up and no workbook all end here.
         std::unique_ptr<OfficeWorkbook> workbook;
-        if (OfficeWorkbook::open(info.absoluteFilePath(), workbook) != OfficeWorkbook::Opening::Opened)
+        if (OfficeWorkbook::open(bytes, workbook) != OfficeWorkbook::Opening::Opened)
             return false;
         opened = std::make_unique<OfficeSource>(std::move(workbook));
         break;
