@@ -6,6 +6,7 @@
 #include "app/RosterLocation.h"
 #include "app/TerminationSignals.h"
 #include "keyring/BackgroundPasswordLookup.h"
+#include "keyring/SessionBusCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,11 @@ void prepareLooks()
         QApplication::installTranslator(&qtTranslator);
 }
 
+}
+
+void ProgramStart::boundSessionBus()
+{
+    SessionBusCheck::keepOnlyAnsweringBus();
 }
 
 void ProgramStart::prepareProcess()

@@ -15,6 +15,12 @@ class MainWindow;
 // prepared and shown centred.
 namespace ProgramStart {
 
+// Before QApplication: a session bus that takes connections and does not
+// answer within SessionBusCheck::kBoundMs is treated as no bus at all, so
+// that neither Qt's accessibility bridge nor the password look-up waits on
+// it without end.
+void boundSessionBus();
+
 void prepareProcess();
 
 // The roster file starts opening on a thread of its own, with the password

@@ -5,6 +5,7 @@
 
 int main(int argc, char* argv[])
 {
+    ProgramStart::boundSessionBus();
     QApplication app(argc, argv);
     ProgramStart::prepareProcess();
     const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();

@@ -73,6 +73,7 @@ int openAndShowMainWindow(QApplication& app)
 
 int runProgram(int argc, char* argv[])
 {
+    ProgramStart::boundSessionBus();
     QApplication app(argc, argv);
     ProgramStart::prepareProcess();
     return openAndShowMainWindow(app);

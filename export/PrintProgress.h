@@ -1,42 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "ui/WorkProgress.h"
 
-#include <chrono>
-#include <functional>
-#include <memory>
-
-class QProgressDialog;
-class QWidget;
-
-// The visible and cancellable progress of a print, a preview or a PDF:
-// work that lasts longer than about a second shows a small modal window
-// with what is being done, a bar and "取消". While it shows, the windows
-// keep painting between two steps of the work and the other windows take
-// no input.
-class PrintProgress {
+// The progress window of a print, a preview or a PDF (see WorkProgress).
+class PrintProgress : public WorkProgress {
 public:
-    PrintProgress(QWidget* owner, const QString& text);
-    ~PrintProgress();
-    PrintProgress(const PrintProgress&) = delete;
-    PrintProgress& operator=(const PrintProgress&) = delete;
-
-    // The work has come this far (a share from 0 to 1); false once the user
-    // cancelled it.
-    bool advance(double share);
-    bool cancelled() const;
-
-private:
-    std::unique_ptr<QProgressDialog> window_;
-    bool announced_ = false;
+    PrintProgress(QWidget* owner, const QString& text)
+        : WorkProgress(owner, text, QStringLiteral("窗口_打印进度"))
+    {
+    }
 };
 
-// Lets tests see and work the progress window: while a responder is set,
-// the window shows at the first step of the work, and the responder is
-// called with it once it shows (the window is real; the responder may press
-// its "取消", at once or from a timer that fires between two steps).
-namespace PrintProgressHook {
-using Responder = std::function<void(QProgressDialog& window)>;
-void setResponder(Responder responder);
-void clear();
-} // namespace PrintProgressHook
+namespace PrintProgressHook = WorkProgressHook;

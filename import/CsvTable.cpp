@@ -9,19 +9,11 @@ namespace {
 // people, few enough that a field far down cannot mislead it.
 constexpr int kLinesForSeparator = 20;
 
-bool isEmptyRecord(const QStringList& record)
+// Splits the text into records and hands each to the receiver; with
+// openQuoteEnds an open quote ends the text (the cut of a limited look)
+// instead of failing it.
+CsvReadEnd splitRecords(QStringView text, QChar separator, bool openQuoteEnds, const CsvRecordReceiver& receive)
 {
-    for (const QString& field : record)
-        if (!field.isEmpty())
-            return false;
-    return true;
-}
-
-// Splits the text into records; with a limit, stops after that many
-// (then an open quote at the cut is no fault).
-std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
-{
-    CsvRows rows;
     QStringList record;
     QString field;
     qsizetype i = 0;
@@ -29,12 +21,11 @@ std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
     auto endRecord = [&] {
         record << field;
         field.clear();
-        rows << record;
+        const bool more = receive(record, i);
         record.clear();
+        return more;
     };
     while (i < n) {
-        if (limit > 0 && rows.size() >= limit)
-            return rows;
         if (field.isEmpty() && text[i] == u'"') {
             // A quoted field: up to the quote that is not doubled.
             ++i;
@@ -60,9 +51,9 @@ std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
                 ++i;
             }
             if (!closed) {
-                if (limit > 0)
+                if (openQuoteEnds)
                     break;
-                return std::nullopt;
+                return CsvReadEnd::OpenQuote;
             }
             // Whatever follows the closing quote up to the separator
             // belongs to the field, as written.
@@ -78,7 +69,8 @@ std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
             }
             if (c == u'\n' || c == u'\r') {
                 i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
-                endRecord();
+                if (!endRecord())
+                    return CsvReadEnd::Stopped;
                 break;
             }
             field += c;
@@ -86,8 +78,22 @@ std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
         }
     }
     // The last record, unless the text ended with its line break.
-    if (!field.isEmpty() || !record.isEmpty())
-        endRecord();
+    if ((!field.isEmpty() || !record.isEmpty()) && !endRecord())
+        return CsvReadEnd::Stopped;
+    return CsvReadEnd::Read;
+}
+
+// The records of the text; with a limit, only that many (then an open
+// quote at the cut is no fault).
+std::optional<CsvRows> split(QStringView text, QChar separator, qsizetype limit)
+{
+    CsvRows rows;
+    const CsvReadEnd end = splitRecords(text, separator, limit > 0, [&](const QStringList& record, qsizetype) {
+        rows << record;
+        return limit <= 0 || rows.size() < limit;
+    });
+    if (end == CsvReadEnd::OpenQuote)
+        return std::nullopt;
     return rows;
 }
 
@@ -107,7 +113,7 @@ QChar detectCsvSeparator(QStringView text)
         // (empty rows of the table) left out.
         std::map<qsizetype, qsizetype> recordsWith;
         for (const QStringList& record : *rows)
-            if (!isEmptyRecord(record))
+            if (!isEmptyCsvRecord(record))
                 ++recordsWith[record.size()];
         for (const auto& [fields, records] : recordsWith) {
             if (fields < 2)
@@ -122,6 +128,19 @@ QChar detectCsvSeparator(QStringView text)
     return best;
 }
 
+bool isEmptyCsvRecord(const QStringList& record)
+{
+    for (const QString& field : record)
+        if (!field.isEmpty())
+            return false;
+    return true;
+}
+
+CsvReadEnd readCsvRecords(QStringView text, QChar separator, const CsvRecordReceiver& receive)
+{
+    return splitRecords(text, separator, false, receive);
+}
+
 std::optional<CsvRows> parseCsv(QStringView text, QChar separator)
 {
     return split(text, separator, 0);
@@ -132,7 +151,7 @@ std::optional<CsvRows> csvTableOfText(QStringView text)
     std::optional<CsvRows> rows = parseCsv(text, detectCsvSeparator(text));
     if (!rows)
         return std::nullopt;
-    while (!rows->isEmpty() && isEmptyRecord(rows->last()))
+    while (!rows->isEmpty() && isEmptyCsvRecord(rows->last()))
         rows->removeLast();
     return rows;
 }

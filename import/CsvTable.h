@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 // A CSV file read as the one sheet of a table, every value the text it
@@ -25,6 +26,20 @@ QChar detectCsvSeparator(QStringView text);
 // is a record of one empty field, a line break at the very end ends the
 // last record. Nothing when a quoted field is never closed.
 std::optional<CsvRows> parseCsv(QStringView text, QChar separator);
+
+// How a reading of the records ended.
+enum class CsvReadEnd { Read, Stopped, OpenQuote };
+
+// Receives each record in turn, with the position in the text just after
+// it; false stops the reading.
+using CsvRecordReceiver = std::function<bool(const QStringList& record, qsizetype position)>;
+
+// The records of the text as parseCsv splits them, one by one, so that a
+// large file is never held as a list of lists.
+CsvReadEnd readCsvRecords(QStringView text, QChar separator, const CsvRecordReceiver& receive);
+
+// Whether every field of the record is empty.
+bool isEmptyCsvRecord(const QStringList& record);
 
 // The table of a CSV text: its separator found, parsed, and the empty
 // records at its end dropped (a sheet's used area ends with its last

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The external-database component (外部数据库): a connection to a data
 // source named by a connection text, and static, read-only query results
 // over it, each named by a handle. Every failure inside it becomes its
@@ -18,15 +20,22 @@ public:
     enum class ConnectFailure {
         Unreachable, // no such source, or nothing that can read it
         UnknownTextEncoding, // a text file in no encoding the reader knows
+        Cancelled, // the reading's progress was answered with false
     };
 
     // Opens the data source; a connection still open is closed once the new
     // one stands. False, keeping what it had, when it cannot be opened.
     virtual bool odbcConnect(const QString& connectionText) = 0;
     virtual ConnectFailure connectFailure() const { return ConnectFailure::Unreachable; }
+    // Told, where the source reads a long file itself, the share of it read
+    // now and then (0 to 1); false stops the reading and fails the
+    // connection as Cancelled. Null for none.
+    virtual void setReadingProgress(std::function<bool(double share)>) {}
     // Runs the query and keeps its result, standing on its first row; 0 when
     // the query fails.
     virtual Handle odbcQuery(const QString& query) = 0;
+    // The rows of the result, for a progress; 0 where unknown.
+    virtual qsizetype odbcRowCount(Handle) { return 0; }
     virtual void odbcMoveFirst(Handle handle) = 0;
     // True when the result has no current row, also for an unknown handle.
     virtual bool odbcAtEnd(Handle handle) = 0;

@@ -3,11 +3,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ExternalDatabase;
 class FileOpenDialog;
 class RecordSet;
 class RosterStore;
+class WorkProgress;
 
 // Excel 97-2003 workbooks first, then every file the import reads, then
 // any file at all (the reader goes by what a file holds).
@@ -22,12 +24,17 @@ inline const QString kUnknownTextEncodingMessage =
     QStringLiteral("无法识别文件的文字编码，未导入任何人员。请将文件另存为 UTF-8 编码的 CSV 文件后再导入。");
 inline const QString kImportDoneMessage = QStringLiteral("导入结束！");
 inline const QString kImportFailedMessage = QStringLiteral("导入失败！");
+// The progress window of a long import, and its share for the reading.
+inline const QString kImportProgressText = QStringLiteral("正在导入人员……");
+inline constexpr double kImportReadingShare = 0.3;
 
 // The "导入" button: appends the people of the sheet named sheet1 of a
 // chosen workbook (or of a CSV file, a table of one sheet) to the roster, row by row from the second row, columns 1
 // to 3 as name, post and gender, each value as the text its cell shows.
 // The whole sheet goes into the store in one transaction: either every row
-// is stored, or none is and the store is as it was.
+// is stored, or none is and the store is as it was. A long import (reading a
+// large CSV file, storing many rows) shows its progress with "取消", which
+// ends it without a word and with nothing stored.
 class RosterImport {
 public:
     RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store, RecordSet& mainSet,
@@ -38,7 +45,10 @@ public:
 private:
     // Appends every row of the result through the main set inside an open
     // transaction; false as soon as the store refuses a step.
-    bool appendRows(int handle, bool& inTransaction);
+    bool appendRows(int handle, bool& inTransaction, std::optional<WorkProgress>& progress, bool& cancelled);
+    // The window made at the first report, so that an import that never
+    // reports (the office's wait has a window of its own) shows none.
+    bool advance(std::optional<WorkProgress>& progress, double share);
 
     FileOpenDialog& dialog_;
     ExternalDatabase& database_;

@@ -2,7 +2,7 @@
 
 #include "import/ConnectionText.h"
 #include "import/CsvEncoding.h"
-#include "import/CsvTable.h"
+#include "import/CsvSheet.h"
 #include "import/WorkbookFileKind.h"
 #include "office/OfficeWorkbook.h"
 
@@ -18,7 +18,28 @@ constexpr int kColumnsRead = 3;
 // Enough of a file's start to tell a workbook from text.
 constexpr qint64 kHeadBytes = 512;
 
-using Table = WorkbookDatabase::Table;
+// A sheet as the office hands it over: every cell that is not empty.
+class OfficeTable : public SheetTable {
+public:
+    OfficeTable(int columns, qsizetype rows)
+        : columns_(columns)
+        , rows_(rows, QList<SheetValue>(columns))
+    {
+    }
+    void set(qsizetype row, int column, const SheetValue& value) { rows_[row][column] = value; }
+    qsizetype rowCount() const override { return rows_.size(); }
+    int columnCount() const override { return columns_; }
+    SheetValue value(qsizetype row, int column) const override
+    {
+        if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_)
+            return SheetValue{};
+        return rows_[row][column];
+    }
+
+private:
+    int columns_;
+    QList<QList<SheetValue>> rows_;
+};
 
 // A workbook loaded in the office; closed with this object.
 class OfficeSource : public WorkbookDatabase::Source {
@@ -28,21 +49,17 @@ public:
     {
     }
 
-    std::optional<Table> readSheet(const QString& name, int maxColumns) override
+    std::shared_ptr<const SheetTable> readSheet(const QString& name, int maxColumns) override
     {
         const std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(name, maxColumns);
         if (!read)
-            return std::nullopt;
-        Table table;
-        table.columns = read->columns;
+            return nullptr;
         // The first row holds the column titles.
-        if (read->rows > 1) {
-            table.rows = QList<QList<SheetValue>>(read->rows - 1, QList<SheetValue>(read->columns));
-            for (const OfficeWorkbook::Cell& cell : read->cells) {
-                if (cell.row < 1 || cell.row >= read->rows || cell.column < 0 || cell.column >= read->columns)
-                    continue;
-                table.rows[cell.row - 1][cell.column] = cell.value;
-            }
+        auto table = std::make_shared<OfficeTable>(read->columns, std::max(0, read->rows - 1));
+        for (const OfficeWorkbook::Cell& cell : read->cells) {
+            if (cell.row < 1 || cell.row >= read->rows || cell.column < 0 || cell.column >= read->columns)
+                continue;
+            table->set(cell.row - 1, cell.column, cell.value);
         }
         return table;
     }
@@ -54,32 +71,21 @@ private:
 // A CSV file, read here without any office: one sheet, every value a text.
 class CsvSource : public WorkbookDatabase::Source {
 public:
-    explicit CsvSource(CsvRows records)
-        : records_(std::move(records))
+    explicit CsvSource(std::shared_ptr<const CsvSheet> sheet)
+        : sheet_(std::move(sheet))
     {
     }
 
-    std::optional<Table> readSheet(const QString& name, int maxColumns) override
+    std::shared_ptr<const SheetTable> readSheet(const QString& name, int) override
     {
         // The name the one sheet of a CSV file goes by.
         if (name.compare(QStringLiteral("sheet1"), Qt::CaseInsensitive) != 0)
-            return std::nullopt;
-        Table table;
-        for (const QStringList& record : records_)
-            table.columns = std::max(table.columns, int(std::min<qsizetype>(record.size(), maxColumns)));
-        for (qsizetype r = 1; r < records_.size(); ++r) {
-            const QStringList& record = records_.at(r);
-            QList<SheetValue> row(table.columns);
-            for (int c = 0; c < table.columns && c < record.size(); ++c)
-                if (!record[c].isEmpty())
-                    row[c] = SheetValue::ofText(record[c]);
-            table.rows << row;
-        }
-        return table;
+            return nullptr;
+        return sheet_;
     }
 
 private:
-    CsvRows records_; // title row included
+    std::shared_ptr<const CsvSheet> sheet_; // read with the columns the import reads
 };
 
 } // namespace
@@ -110,25 +116,39 @@ bool WorkbookDatabase::odbcConnect(const QString& text)
         // No workbook, though the office would open it as a new, empty one.
         return false;
     case WorkbookFileKind::CsvText: {
-        const QByteArray bytes = file.readAll();
+        QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return false;
         const std::optional<QString> csvText = decodeCsvBytes(bytes);
+        bytes = QByteArray(); // the text alone from here on
         if (!csvText) {
             connectFailure_ = ConnectFailure::UnknownTextEncoding;
             return false;
         }
-        std::optional<CsvRows> records = csvTableOfText(*csvText);
-        if (!records)
+        auto sheet = std::make_shared<CsvSheet>(kColumnsRead);
+        switch (sheet->read(*csvText, progress_)) {
+        case CsvSheet::Reading::Read:
+            break;
+        case CsvSheet::Reading::Cancelled:
+            connectFailure_ = ConnectFailure::Cancelled;
             return false;
-        opened = std::make_unique<CsvSource>(std::move(*records));
+        case CsvSheet::Reading::OpenQuote:
+            return false;
+        }
+        opened = std::make_unique<CsvSource>(std::move(sheet));
         break;
     }
     case WorkbookFileKind::Workbook: {
+        // Read here, whatever the folders and the name are written in: the
+        // office gets the bytes, never the path, which it would turn into a
+        // file name in its own locale's encoding.
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
         file.close();
         // No module, no office, a wait given up and no workbook all end here.
         std::unique_ptr<OfficeWorkbook> workbook;
-        if (OfficeWorkbook::open(info.absoluteFilePath(), workbook) != OfficeWorkbook::Opening::Opened)
+        if (OfficeWorkbook::open(bytes, workbook) != OfficeWorkbook::Opening::Opened)
             return false;
         opened = std::make_unique<OfficeSource>(std::move(workbook));
         break;
@@ -144,11 +164,17 @@ ExternalDatabase::Handle WorkbookDatabase::odbcQuery(const QString& query)
     const std::optional<QString> sheet = sheetOfQuery(query);
     if (!sheet || !source_)
         return 0;
-    std::optional<Table> table = source_->readSheet(*sheet, kColumnsRead);
+    std::shared_ptr<const SheetTable> table = source_->readSheet(*sheet, kColumnsRead);
     if (!table)
         return 0;
-    results_.insert(++lastHandle_, std::make_shared<Result>(Result{std::move(*table), 0}));
+    results_.insert(++lastHandle_, std::make_shared<Result>(Result{std::move(table), 0}));
     return lastHandle_;
+}
+
+qsizetype WorkbookDatabase::odbcRowCount(Handle handle)
+{
+    const Result* r = result(handle);
+    return r ? r->table->rowCount() : 0;
 }
 
 WorkbookDatabase::Result* WorkbookDatabase::result(Handle handle)
@@ -166,21 +192,21 @@ void WorkbookDatabase::odbcMoveFirst(Handle handle)
 bool WorkbookDatabase::odbcAtEnd(Handle handle)
 {
     const Result* r = result(handle);
-    return !r || r->current >= r->table.rows.size();
+    return !r || r->current >= r->table->rowCount();
 }
 
 SheetValue WorkbookDatabase::odbcReadColumn(Handle handle, int column)
 {
     const Result* r = result(handle);
-    if (!r || r->current >= r->table.rows.size() || column < 1 || column > r->table.columns)
+    if (!r || column < 1)
         return SheetValue{};
-    return r->table.rows[r->current][column - 1];
+    return r->table->value(r->current, column - 1);
 }
 
 void WorkbookDatabase::odbcMoveNext(Handle handle)
 {
     Result* r = result(handle);
-    if (r && r->current < r->table.rows.size())
+    if (r && r->current < r->table->rowCount())
         ++r->current;
 }
 

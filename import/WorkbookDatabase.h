@@ -1,10 +1,12 @@
 #pragma once
 
 #include "import/ExternalDatabase.h"
+#include "import/SheetTable.h"
 
 #include <QHash>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,19 +28,13 @@
 // read given up fails the query.
 class WorkbookDatabase : public ExternalDatabase {
 public:
-    // The rows of one sheet after its title row.
-    struct Table {
-        int columns = 0;
-        QList<QList<SheetValue>> rows;
-    };
-
     // The file a connection reads, whichever reader it went to.
     class Source {
     public:
         virtual ~Source() = default;
         // The sheet of that name (letter case ignored), of it the first
-        // maxColumns columns; nullopt when there is none or it cannot be read.
-        virtual std::optional<Table> readSheet(const QString& name, int maxColumns) = 0;
+        // maxColumns columns; null when there is none or it cannot be read.
+        virtual std::shared_ptr<const SheetTable> readSheet(const QString& name, int maxColumns) = 0;
     };
 
     WorkbookDatabase();
@@ -46,7 +42,9 @@ public:
 
     bool odbcConnect(const QString& connectionText) override;
     ConnectFailure connectFailure() const override { return connectFailure_; }
+    void setReadingProgress(std::function<bool(double)> progress) override { progress_ = std::move(progress); }
     Handle odbcQuery(const QString& query) override;
+    qsizetype odbcRowCount(Handle handle) override;
     void odbcMoveFirst(Handle handle) override;
     bool odbcAtEnd(Handle handle) override;
     SheetValue odbcReadColumn(Handle handle, int column) override;
@@ -59,7 +57,7 @@ public:
 
 private:
     struct Result {
-        Table table;
+        std::shared_ptr<const SheetTable> table;
         qsizetype current = 0;
     };
 
@@ -70,4 +68,5 @@ private:
     ConnectFailure connectFailure_ = ConnectFailure::Unreachable;
     QHash<Handle, std::shared_ptr<Result>> results_;
     Handle lastHandle_ = 0;
+    std::function<bool(double)> progress_;
 };

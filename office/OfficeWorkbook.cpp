@@ -45,7 +45,7 @@ struct Opened {
 
 } // namespace
 
-OfficeWorkbook::Opening OfficeWorkbook::open(const QString& path, std::unique_ptr<OfficeWorkbook>& workbook)
+OfficeWorkbook::Opening OfficeWorkbook::open(const QByteArray& bytes, std::unique_ptr<OfficeWorkbook>& workbook)
 {
     const DutyOfficeApi* api = OfficeModule::api();
     if (!api)
@@ -58,9 +58,10 @@ OfficeWorkbook::Opening OfficeWorkbook::open(const QString& path, std::unique_pt
 
     const std::optional<Opened> opened = OfficeCall::request<Opened>(
         Wait::Reading,
-        [api, path] {
+        [api, bytes] {
             Opened o;
-            o.handle = api->openWorkbook(reinterpret_cast<const char16_t*>(path.utf16()), int(path.size()), &o.error);
+            o.handle = api->openWorkbook(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(),
+                                         &o.error);
             return o;
         },
         [api](Opened& late) { api->close(late.handle); });

@@ -2,6 +2,7 @@
 
 #include "office/SheetValue.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -10,8 +11,8 @@
 
 struct DutyOfficeDocument;
 
-// The import's way into LibreOffice: a workbook file loaded hidden and
-// read-only, and the used area of one of its sheets read in one go. Every
+// The import's way into LibreOffice: a workbook loaded hidden from the
+// bytes of its file, and the used area of one of its sheets read in one go. Every
 // request runs under OfficeCall's limits and can be given up; a workbook
 // that finishes loading after that is closed again.
 class OfficeWorkbook {
@@ -31,9 +32,10 @@ public:
         QList<Cell> cells; // row by row
     };
 
-    // Reaches the office (starting one when needed), then loads the file;
-    // only Excel and OpenDocument workbooks count, whatever the name.
-    static Opening open(const QString& path, std::unique_ptr<OfficeWorkbook>& workbook);
+    // Reaches the office (starting one when needed), then loads the
+    // workbook from the bytes of its file; only Excel and OpenDocument
+    // workbooks count.
+    static Opening open(const QByteArray& bytes, std::unique_ptr<OfficeWorkbook>& workbook);
     ~OfficeWorkbook(); // closes the workbook without saving
 
     // The used area from a1 of the sheet with that name (letter case

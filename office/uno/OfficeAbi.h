@@ -25,7 +25,7 @@
 
 // Raised whenever the table changes shape; the program refuses a module
 // built for another.
-#define DUTY_OFFICE_ABI_VERSION 4
+#define DUTY_OFFICE_ABI_VERSION 5
 
 typedef struct DutyOfficeDocument DutyOfficeDocument;
 
@@ -95,11 +95,13 @@ typedef struct DutyOfficeApi {
 
     // A new, untitled spreadsheet document, hidden. Null on failure.
     DutyOfficeDocument* (*newSpreadsheet)(void);
-    // Loads the workbook file hidden and read-only: macros never run, links
-    // never updated, no dialog. Only Excel and OpenDocument workbooks
-    // count. Null on failure, with the reason in *error (a
-    // DutyOfficeOpenError) when not null.
-    DutyOfficeDocument* (*openWorkbook)(const char16_t* path, int length, int* error);
+    // Loads a workbook from the bytes of its file, as the program read
+    // them (the office never opens the user's file, so neither its name nor
+    // the office's locale matters), hidden: macros never run, links never
+    // updated, no dialog. Only Excel and OpenDocument workbooks count. Null
+    // on failure, with the reason in *error (a DutyOfficeOpenError) when not
+    // null.
+    DutyOfficeDocument* (*openWorkbook)(const unsigned char* bytes, long long size, int* error);
     // Shows the document's window. 1 when shown.
     int (*show)(DutyOfficeDocument* document);
     // Stores rows x columns texts, row by row, as literal text (never a

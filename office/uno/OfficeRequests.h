@@ -16,7 +16,7 @@ int isVisible(DutyOfficeDocument* document);
 void closeDocument(DutyOfficeDocument* document);
 void releaseDocument(DutyOfficeDocument* document);
 
-DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error);
+DutyOfficeDocument* openWorkbook(const unsigned char* bytes, long long size, int* error);
 int readUsedArea(DutyOfficeDocument* document, const char16_t* name, int length, int maxColumns, int* rows,
                  int* columns, DutyOfficeCellReceiver receiver, void* context);
 

@@ -9,9 +9,10 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/io/SequenceInputStream.hpp>
 #include <com/sun/star/io/XInputStream.hpp>
-#include <com/sun/star/ucb/SimpleFileAccess.hpp>
-#include <osl/file.hxx>
+
+#include <limits>
 
 using namespace css;
 using rtl::OUString;
@@ -28,7 +29,7 @@ beans::PropertyValue property(const char* name, const uno::Any& value)
 
 } // namespace
 
-DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
+DutyOfficeDocument* openWorkbook(const unsigned char* bytes, long long size, int* error)
 {
     int ignored = 0;
     int& reason = error ? *error : ignored;
@@ -39,22 +40,22 @@ DutyOfficeDocument* openWorkbook(const char16_t* path, int length, int* error)
             reason = kDutyOpenNoOffice;
             return nullptr;
         }
-        OUString url;
-        const OUString systemPath = ouStringOf(path, length);
-        if (systemPath.isEmpty() || osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None)
+        if (!bytes || size <= 0 || size > std::numeric_limits<sal_Int32>::max())
             return nullptr;
         const uno::Reference<uno::XComponentContext> context = OfficeConnection::instance().context();
         if (!context.is())
             return nullptr;
-        // The workbook is handed over as a stream of its bytes, which the
-        // office knows by their content alone (a file named .csv it would
+        // The workbook is handed over as a stream of the bytes the program
+        // read, which the office knows by their content alone (a file named .csv it would
         // take for text whatever it holds). Without a file behind it, the
         // copy can be editable, which the reading of logical results needs,
         // while no lock file is put beside the workbook and nothing can
         // write to it; the copy is closed unsaved. Nothing that could ask
         // the user, run code or reach out: no interaction handler, macros
         // never run, links never updated.
-        const uno::Reference<io::XInputStream> stream = ucb::SimpleFileAccess::create(context)->openFileRead(url);
+        const uno::Sequence<sal_Int8> content(reinterpret_cast<const sal_Int8*>(bytes), sal_Int32(size));
+        const uno::Reference<io::XInputStream> stream(
+            io::SequenceInputStream::createStreamFromSequence(context, content), uno::UNO_QUERY_THROW);
         const beans::PropertyValue properties[] = {
             property("Hidden", uno::Any(true)),
             property("ReadOnly", uno::Any(false)),

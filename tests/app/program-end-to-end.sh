@@ -5,7 +5,8 @@
 # is answered, the process ends with code 0 without ever showing the main
 # window; with a roster file the main window appears, and Esc ends the
 # process with code 0, as SIGTERM, SIGINT and SIGHUP do, a message box up
-# or not; with that file's table damaged, the box alone again;
+# or not; on a session bus that never answers, the window all the same;
+# with that file's table damaged, the box alone again;
 # with a secret store that never answers, only the box appears, after the
 # look-up's bound, and the process ends with code 0 without touching the file.
 #   program-end-to-end.sh PROGRAM MAKE_ROSTER_FILE
@@ -22,6 +23,7 @@ cleanup() {
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     [ -n "${store_pid:-}" ] && kill "$store_pid" 2>/dev/null
     [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
+    [ -n "${silent_pid:-}" ] && kill "$silent_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -88,6 +90,28 @@ else
     echo "FAIL: the main window did not appear"; failed=1
     echo "program output:"; cat "$work/second.log"
 fi
+app_pid=""
+
+# A session bus that takes the connection and never answers: the start
+# checks it within its bound, treats it as no bus (the default password,
+# as without a secret store) and shows the window.
+/usr/bin/python3 "$support/silent-bus.py" "$work/silent-bus" >"$work/silent-bus.out" 2>&1 &
+silent_pid=$!
+i=0
+until grep -qs ready "$work/silent-bus.out"; do
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the silent bus did not start"; cat "$work/silent-bus.out"; exit 1; }
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/silent-bus" "$work/duty-roster" >"$work/silent.log" 2>&1 &
+app_pid=$!
+if window="$(wait_for_window "值班周安排表")"; then
+    press_until_exit "$window" Escape
+    [ "$code" = 0 ] || { echo "FAIL: Esc ended the program on a silent bus with '$code'"; failed=1; }
+else
+    echo "FAIL: the main window did not appear on a silent session bus"; failed=1
+    echo "program output:"; cat "$work/silent.log"
+fi
+kill "$app_pid" "$silent_pid" 2>/dev/null
 app_pid=""
 
 # A termination signal (a task manager, `kill`, a logout) ends the program

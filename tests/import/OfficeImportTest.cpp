@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -187,6 +188,7 @@ private slots:
     void otherFormatImportsAsTheXlsDoes_data();
     void otherFormatImportsAsTheXlsDoes();
     void pathWithSeparatorsInIt();
+    void chineseNamesWithOfficeInCLocale();
     void writeProtectedRosterStaysUnchanged();
     void officeTooSlowToAnswerFailsTheConnection();
     void stoppedOfficeFailsTheConnection_data();
@@ -458,6 +460,40 @@ void OfficeImportTest::pathWithSeparatorsInIt()
 
     QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 3);
+}
+
+// An office under the C locale cannot turn such a path into a file name;
+// it never needs to, since it gets the file's bytes.
+void OfficeImportTest::chineseNamesWithOfficeInCLocale()
+{
+    office_.reset(); // the shared office ends; this one starts under LANG=C
+    const QByteArray lang = qgetenv("LANG");
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    qputenv("LANG", "C");
+    qputenv("LC_ALL", "C");
+    const auto restore = qScopeGuard([&] {
+        office_.reset();
+        lang.isNull() ? qunsetenv("LANG") : qputenv("LANG", lang);
+        lcAll.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", lcAll);
+        office_ = std::make_unique<TestOffice>();
+    });
+    office_ = std::make_unique<TestOffice>();
+    QVERIFY2(office_->api(), qPrintable(TestOffice::errorString()));
+
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = copyOfWorkbook(dir, "three-people.xls", "文件夹", "值班名单.xls");
+
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 3);
+    // The office really ran under the C locale.
+    const QList<int> processes = office_->processes();
+    QVERIFY(!processes.isEmpty());
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(processes.last()));
+    QVERIFY(environment.open(QIODevice::ReadOnly));
+    QVERIFY(environment.readAll().split('\0').contains("LC_ALL=C"));
 }
 
 void OfficeImportTest::writeProtectedRosterStaysUnchanged()

@@ -52,9 +52,12 @@ void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds()
     QVERIFY2(api, qPrintable(TestOffice::errorString()));
     QCOMPARE(api->connect(), 1);
     const QString path = QStringLiteral(TESTS_DATA_DIR "/workbooks/three-people.xls");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
     int error = 0;
-    DutyOfficeDocument* copy = api->openWorkbook(reinterpret_cast<const char16_t*>(path.utf16()), int(path.size()),
-                                                 &error);
+    DutyOfficeDocument* copy =
+        api->openWorkbook(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), &error);
     QVERIFY(copy);
     const QList<int> processes = office.processes();
     QVERIFY(!processes.isEmpty());

@@ -1,12 +1,12 @@
-#include "export/PrintProgress.h"
+#include "ui/WorkProgress.h"
 
 #include <QProgressDialog>
 
 namespace {
 
-PrintProgressHook::Responder& responder()
+WorkProgressHook::Responder& responder()
 {
-    static PrintProgressHook::Responder r;
+    static WorkProgressHook::Responder r;
     return r;
 }
 
@@ -15,20 +15,20 @@ constexpr int kShowAfterMs = 1000;
 
 } // namespace
 
-void PrintProgressHook::setResponder(Responder r)
+void WorkProgressHook::setResponder(Responder r)
 {
     responder() = std::move(r);
 }
 
-void PrintProgressHook::clear()
+void WorkProgressHook::clear()
 {
     responder() = nullptr;
 }
 
-PrintProgress::PrintProgress(QWidget* owner, const QString& text)
+WorkProgress::WorkProgress(QWidget* owner, const QString& text, const QString& objectName)
     : window_(std::make_unique<QProgressDialog>(text, QStringLiteral("取消"), 0, kSteps, owner))
 {
-    window_->setObjectName(QStringLiteral("窗口_打印进度"));
+    window_->setObjectName(objectName);
     window_->setWindowTitle(QStringLiteral("请稍候"));
     window_->setWindowModality(Qt::ApplicationModal);
     window_->setAutoClose(false);
@@ -39,9 +39,9 @@ PrintProgress::PrintProgress(QWidget* owner, const QString& text)
     window_->setValue(0);
 }
 
-PrintProgress::~PrintProgress() = default;
+WorkProgress::~WorkProgress() = default;
 
-bool PrintProgress::advance(double share)
+bool WorkProgress::advance(double share)
 {
     const int value = std::clamp(int(share * kSteps), 1, kSteps);
     // Once shown, the window lets the other windows paint and its "取消"
@@ -55,7 +55,7 @@ bool PrintProgress::advance(double share)
     return !window_->wasCanceled();
 }
 
-bool PrintProgress::cancelled() const
+bool WorkProgress::cancelled() const
 {
     return window_->wasCanceled();
 }
