@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class EarlyRosterOpen;
+class RosterChangeWatch;
 class SchedulePrinting;
 
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
@@ -112,9 +113,19 @@ private:
     void buildControls();
     void describeForScreenReaders();
     void addGridContextMenu();
+    // The store taken from an open, its record sets bound and the list
+    // read; false (the user told, unless they cancelled) when it failed.
+    bool takeRoster(EarlyRosterOpen& opening);
+    // Each action's first step: true while the roster file at its path is
+    // still the one opened; otherwise the user is told, nothing is done,
+    // and another file at the path is opened anew if the user agrees.
+    bool rosterFileIsTheOpenedOne();
+    void reopenRoster();
 
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;
+    // The list follows other programs' changes to the file.
+    RosterChangeWatch* changeWatch_;
     // Print, preview and PDF of the grid, from its menu and Ctrl+P.
     SchedulePrinting* printing_;
 };

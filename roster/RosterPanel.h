@@ -9,7 +9,8 @@ class RosterStore;
 inline constexpr int kRosterColumnWidths[] = {60, 60, 50};
 
 // The roster list on the left of the main window: a view of the store,
-// filled by refreshRoster and changed in between only by its own deletions.
+// filled by refreshRoster (also when another program changed the file)
+// and changed in between only by its own deletions.
 // Each listed row remembers the stored row it shows.
 class RosterPanel {
 public:
