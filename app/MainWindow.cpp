@@ -93,7 +93,7 @@ void MainWindow::buildControls()
     按钮_导出 = plainButton(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
-    changeWatch_ = new RosterChangeWatch(&数据库连接, [this] { return panel_->loadRoster(); }, this);
+    changeWatch_ = new RosterChangeWatch(&数据库连接, [this] { return panel_->followStore(); }, this);
 
     describeForScreenReaders();
     addGridContextMenu();
@@ -294,11 +294,7 @@ void MainWindow::onExportClicked()
 
 void MainWindow::showDutyCounts()
 {
-    QStringList rosterNames;
-    for (int r = 0; r < 超级列表框1->rowCount(); ++r)
-        if (const QTableWidgetItem* name = 超级列表框1->item(r, 0))
-            rosterNames << name->text();
-    const DutyCounts counts = countDuties(*grid_, rosterNames);
+    const DutyCounts counts = countDuties(*grid_, panel_->names());
     const DutyCountsActions onPaper{
         [this, &counts](QWidget* over) { printing_->printTable(dutyCountsTable(counts), over); },
         [this, &counts](QWidget* over) {

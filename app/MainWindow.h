@@ -17,6 +17,7 @@ class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class EarlyRosterOpen;
 class RosterChangeWatch;
@@ -66,7 +67,7 @@ public:
 
     // Controls, named as everywhere else in the program.
     QGroupBox* 分组框1;
-    QTableWidget* 超级列表框1;
+    QTableView* 超级列表框1;
     QPushButton* 按钮_添加;
     QPushButton* 按钮_删除;
     QPushButton* 按钮_清空;

@@ -55,8 +55,8 @@ bool renameOver(const QString& from, const QString& to)
 
 void selectFirstRow(MainWindow& w)
 {
-    QTableWidget* list = w.超级列表框1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0, 0)).center());
+    QTableView* list = w.超级列表框1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellRect(list, 0).center());
 }
 
 // Every dialog an action opens: the file dialog through its hook (cancelled),

@@ -51,8 +51,8 @@ QStringList names(const QList<Person>& people)
 
 void selectRow(MainWindow& w, int row)
 {
-    QTableWidget* list = w.超级列表框1;
-    const QRect cell = list->visualItemRect(list->item(row, 0));
+    QTableView* list = w.超级列表框1;
+    const QRect cell = cellRect(list, row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
@@ -367,8 +367,8 @@ void SharedRosterFileTest::failedRefreshKeepsTheList()
     QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
     QCOMPARE(columnTexts(w->超级列表框1, 1), QStringList({kStaffPost, kLeaderPost}));
     QCOMPARE(w->rosterCount(), 2);
-    const QList<QTableWidgetItem*> selected = w->超级列表框1->selectedItems();
-    QVERIFY(selected.size() == 1 && selected[0]->row() == 1);
+    const QModelIndexList selected = selectedCells(w->超级列表框1);
+    QVERIFY(selected.size() == 1 && selected[0].row() == 1);
     lock.reset();
     QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
     if (failure == QLatin1String("lock")) {
@@ -388,7 +388,8 @@ void SharedRosterFileTest::listFollowsAnotherProgramsAdds_data()
 
 // Another program adds to the file while the window is open: the list
 // shows the store's people soon after, without any action of the user's,
-// but never while one is running (here the add dialog, left with 取消).
+// but never while one is running (here the add dialog, left with 取消);
+// the selected person stays selected.
 void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
 {
     QFETCH(bool, duringAnAction);
@@ -396,6 +397,7 @@ void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
     ScriptedMessages shown;
     auto w = startMainWindow(file);
     QVERIFY(w);
+    selectRow(*w, 0);
     const QStringList everyone{"张三", "乙1", "乙2", "乙3"};
 
     if (duringAnAction) {
@@ -417,6 +419,9 @@ void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
     QTRY_COMPARE_WITH_TIMEOUT(columnTexts(w->超级列表框1), everyone, 10000);
     QCOMPARE(names(file.rows()), everyone);
     QCOMPARE(w->rosterCount(), 4);
+    // The person the user had chosen stays chosen.
+    const QModelIndexList selected = selectedCells(w->超级列表框1);
+    QVERIFY(selected.size() == 1 && selected[0].row() == 0);
     QVERIFY(shown.shown.isEmpty());
 }
 
