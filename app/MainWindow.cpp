@@ -10,9 +10,12 @@
 #include "export/ScheduleExport.h"
 #include "export/SchedulePrinting.h"
 #include "import/RosterImport.h"
+#include "keyring/BackgroundPasswordLookup.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/ActionLockBudget.h"
 #include "roster/AddPersonDialog.h"
+#include "roster/RosterChangeWatch.h"
+#include "roster/RosterFileNotice.h"
 #include "roster/RosterListView.h"
 #include "schedule/DutyCounts.h"
 #include "schedule/DutyCountsDialog.h"
@@ -90,6 +93,7 @@ void MainWindow::buildControls()
     按钮_导出 = plainButton(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
 
     panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
+    changeWatch_ = new RosterChangeWatch(&数据库连接, [this] { return panel_->followStore(); }, this);
 
     describeForScreenReaders();
     addGridContextMenu();
@@ -160,6 +164,14 @@ bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
 
     // The file was opened and keyed elsewhere while this window was built;
     // from here the connection is this window's.
+    if (!takeRoster(opening))
+        return false;
+    changeWatch_->start();
+    return true;
+}
+
+bool MainWindow::takeRoster(EarlyRosterOpen& opening)
+{
     EarlyRosterOpen::Result opened = opening.finish();
     if (!DatabasePassword::isUsable(opened.password)) {
         // Nothing stored is tried in vain: the file stays unopened.
@@ -171,6 +183,8 @@ bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
     // user likes; cancelled, the program ends without a word.
     if (!BusyRosterWait::waitWhileBusy(opened.connection))
         return false;
+    for (RecordSet* set : {&记录集_主, &记录集_值班人员, &记录集_临时})
+        set->closeSet();
     if (!数据库连接.adopt(std::move(opened.connection))) {
         messageBox(kLoadRosterFailedMessage);
         return false;
@@ -179,10 +193,30 @@ bool MainWindow::onMainWindowCreated(EarlyRosterOpen& opening)
     // A damaged page can leave the schema readable and the table not: a
     // file whose people cannot all be read cannot be opened either.
     if (!panel_->loadRoster()) {
+        数据库连接.close();
         messageBox(kLoadRosterFailedMessage);
         return false;
     }
     return true;
+}
+
+bool MainWindow::rosterFileIsTheOpenedOne()
+{
+    const RosterFileFate fate = 数据库连接.fileFate();
+    if (fate == RosterFileFate::Same)
+        return true;
+    if (tellRosterFileFate(fate, 数据库连接.fileName()))
+        reopenRoster();
+    return false;
+}
+
+void MainWindow::reopenRoster()
+{
+    // Opened as at start-up, with the password looked up again: the one
+    // the old file was keyed with was wiped once it had opened.
+    EarlyRosterOpen opening(数据库连接.fileName(), std::make_unique<BackgroundPasswordLookup>());
+    if (takeRoster(opening))
+        changeWatch_->start();
 }
 
 void MainWindow::showCentred()
@@ -203,18 +237,24 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::onDeleteClicked()
 {
+    if (!rosterFileIsTheOpenedOne())
+        return;
     const ActionLockBudget lockBudget;
     panel_->deleteSelected();
 }
 
 void MainWindow::onClearClicked()
 {
+    if (!rosterFileIsTheOpenedOne())
+        return;
     const ActionLockBudget lockBudget;
     panel_->clearAll();
 }
 
 void MainWindow::onAddClicked()
 {
+    if (!rosterFileIsTheOpenedOne())
+        return;
     const ActionLockBudget lockBudget;
     // Refreshed whenever anyone was stored, even if the last save failed,
     // so that the list never hides a person the user might add twice.
@@ -224,12 +264,16 @@ void MainWindow::onAddClicked()
 
 void MainWindow::onImportClicked()
 {
+    if (!rosterFileIsTheOpenedOne())
+        return;
     const ActionLockBudget lockBudget;
     RosterImport(通用对话框1, 外部数据库1, 数据库连接, 记录集_主, [this] { refreshRoster(); }).onImportClicked();
 }
 
 void MainWindow::onScheduleClicked()
 {
+    if (!rosterFileIsTheOpenedOne())
+        return;
     const ActionLockBudget lockBudget;
     // Only the list's row count is tested: people of one post only will do.
     if (rosterCount() == 0) {
@@ -250,11 +294,7 @@ void MainWindow::onExportClicked()
 
 void MainWindow::showDutyCounts()
 {
-    QStringList rosterNames;
-    for (int r = 0; r < 超级列表框1->rowCount(); ++r)
-        if (const QTableWidgetItem* name = 超级列表框1->item(r, 0))
-            rosterNames << name->text();
-    const DutyCounts counts = countDuties(*grid_, rosterNames);
+    const DutyCounts counts = countDuties(*grid_, panel_->names());
     const DutyCountsActions onPaper{
         [this, &counts](QWidget* over) { printing_->printTable(dutyCountsTable(counts), over); },
         [this, &counts](QWidget* over) {

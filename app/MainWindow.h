@@ -17,8 +17,10 @@ class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class EarlyRosterOpen;
+class RosterChangeWatch;
 class SchedulePrinting;
 
 inline const QString kMainWindowCaption = QStringLiteral("值班周安排表");
@@ -65,7 +67,7 @@ public:
 
     // Controls, named as everywhere else in the program.
     QGroupBox* 分组框1;
-    QTableWidget* 超级列表框1;
+    QTableView* 超级列表框1;
     QPushButton* 按钮_添加;
     QPushButton* 按钮_删除;
     QPushButton* 按钮_清空;
@@ -112,9 +114,19 @@ private:
     void buildControls();
     void describeForScreenReaders();
     void addGridContextMenu();
+    // The store taken from an open, its record sets bound and the list
+    // read; false (the user told, unless they cancelled) when it failed.
+    bool takeRoster(EarlyRosterOpen& opening);
+    // Each action's first step: true while the roster file at its path is
+    // still the one opened; otherwise the user is told, nothing is done,
+    // and another file at the path is opened anew if the user agrees.
+    bool rosterFileIsTheOpenedOne();
+    void reopenRoster();
 
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;
+    // The list follows other programs' changes to the file.
+    RosterChangeWatch* changeWatch_;
     // Print, preview and PDF of the grid, from its menu and Ctrl+P.
     SchedulePrinting* printing_;
 };

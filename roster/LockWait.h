@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // What an access to the roster file does while another program holds its
 // lock, for the thread that set it: waits a moment more and says true, or
 // says false to give up. Without one, every statement waits up to
@@ -17,4 +19,18 @@ public:
         thread_local LockWait* wait = nullptr;
         return wait;
     }
+};
+
+// For its lifetime on this thread, every access gives up at the first lock
+// it meets: for looks that must never hold the window up.
+class NoLockWait : public LockWait {
+public:
+    NoLockWait() : before_(std::exchange(LockWait::current(), this)) {}
+    ~NoLockWait() override { LockWait::current() = before_; }
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+    bool waitOnce(int) override { return false; }
+
+private:
+    LockWait* before_;
 };

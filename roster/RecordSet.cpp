@@ -5,23 +5,107 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 void RosterStore::bindRecordSets(std::initializer_list<RecordSet*> sets)
 {
     for (RecordSet* set : sets)
         set->bind(this);
 }
 
+namespace {
+
+// Posts and genders repeat from row to row: the few texts already read are
+// shared rather than made and kept again for every row.
+class RepeatedTexts {
+public:
+    QString text(sqlite3_stmt* stmt, int column, ColumnKind kind)
+    {
+        if (sqlite3_column_type(stmt, column) != SQLITE_TEXT || kind == ColumnKind::DateTime)
+            return fieldText(readColumn(stmt, column), kind);
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const int size = sqlite3_column_bytes(stmt, column);
+        for (const auto& [raw, text] : seen_)
+            if (raw.size() == size && std::memcmp(raw.constData(), bytes, size_t(size)) == 0)
+                return text;
+        QString text = QString::fromUtf8(bytes, size);
+        if (seen_.size() < kKept)
+            seen_.emplace_back(QByteArray(bytes, size), text);
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::vector<std::pair<QByteArray, QString>> seen_;
+};
+
+} // namespace
+
 bool RecordSet::openTable(const QString& table)
+{
+    return openTableWhere(table, QString());
+}
+
+bool RecordSet::openTableToAppend(const QString& table)
+{
+    return openTableWhere(table, QStringLiteral(" WHERE 0"));
+}
+
+bool RecordSet::openTableWhere(const QString& table, const QString& where)
+{
+    closeSet();
+    if (!store_ || !store_->isOpen())
+        return false;
+    const QString sql =
+        QStringLiteral("SELECT rowid, * FROM %1%2 ORDER BY rowid").arg(quotedIdentifier(table), where);
+    sqlite3_stmt* stmt = store_->prepared(sql);
+    if (!stmt || !snapshot(stmt, true))
+        return false;
+    table_ = table;
+    return true;
+}
+
+bool RecordSet::readRows(const QString& table, const QStringList& fields,
+                         const std::function<void(qint64, const QStringList&)>& onRow)
 {
     closeSet();
     if (!store_ || !store_->isOpen())
         return false;
     const QString sql = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quotedIdentifier(table));
     sqlite3_stmt* stmt = store_->prepared(sql);
-    if (!stmt || !snapshot(stmt, true))
+    if (!stmt)
         return false;
-    table_ = table;
-    return true;
+    takeColumns(stmt, 1);
+    std::vector<int> wanted; // column of the statement, -1 for none
+    for (const QString& field : fields) {
+        const int c = columnIndex(field);
+        wanted.push_back(c < 0 ? -1 : c + 1);
+    }
+    std::vector<ColumnKind> kinds;
+    for (const int c : wanted)
+        kinds.push_back(c < 0 ? ColumnKind::Plain : columns_[std::size_t(c - 1)].kind);
+    std::vector<RepeatedTexts> texts(fields.size());
+    QStringList row(fields.size());
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            row[qsizetype(i)] = wanted[i] < 0 ? QString() : texts[i].text(stmt, wanted[i], kinds[i]);
+        onRow(sqlite3_column_int64(stmt, 0), row);
+    }
+    sqlite3_reset(stmt);
+    columns_.clear();
+    return rc == SQLITE_DONE;
+}
+
+void RecordSet::takeColumns(sqlite3_stmt* stmt, int first)
+{
+    columns_.clear();
+    const int count = sqlite3_column_count(stmt);
+    for (int c = first; c < count; ++c) {
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        columns_.push_back({QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                            columnKindOf(decl ? QString::fromUtf8(decl) : QString())});
+    }
 }
 
 bool RecordSet::openQuery(const QString& query, const std::optional<QVariant>& bound)
@@ -41,12 +125,9 @@ bool RecordSet::snapshot(sqlite3_stmt* stmt, bool firstColumnIsRowId)
 {
     const int first = firstColumnIsRowId ? 1 : 0;
     const int count = sqlite3_column_count(stmt);
-    std::vector<Column> columns;
-    for (int c = first; c < count; ++c) {
-        const char* decl = sqlite3_column_decltype(stmt, c);
-        columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                           columnKindOf(decl ? QString::fromUtf8(decl) : QString())});
-    }
+    takeColumns(stmt, first);
+    std::vector<Column> columns = std::move(columns_);
+    columns_.clear();
     std::vector<std::vector<SqlValue>> rows;
     std::vector<qint64> rowIds;
     int rc;

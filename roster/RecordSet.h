@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,16 @@ public:
 
     // All rows of a table, in stored (rowid) order.
     bool openTable(const QString& table);
+    // A table opened only to append to it: its columns, none of its rows
+    // (the count is 0), so that a long table is not read to add one row.
+    bool openTableToAppend(const QString& table);
+    // The named fields of every row of a table, in stored order, read as
+    // fieldText reads them (a field the table lacks as the empty text) but
+    // straight from the file, without a snapshot: for a long table that is
+    // only listed. Each row's rowid and texts go to onRow. The set is closed
+    // afterwards. False when the table cannot be read in full.
+    bool readRows(const QString& table, const QStringList& fields,
+                  const std::function<void(qint64 rowId, const QStringList& texts)>& onRow);
     // The rows of a query; the optional value is bound to its one parameter.
     bool openQuery(const QString& query, const std::optional<QVariant>& bound = std::nullopt);
 
@@ -49,7 +60,9 @@ private:
         std::vector<std::pair<int, QString>> fields; // column index, text
     };
 
+    bool openTableWhere(const QString& table, const QString& where);
     bool snapshot(sqlite3_stmt* stmt, bool firstColumnIsRowId);
+    void takeColumns(sqlite3_stmt* stmt, int first);
     int columnIndex(const QString& field) const;
     bool storePending();
 

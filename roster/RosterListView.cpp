@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 RosterListView::RosterListView(QWidget* parent)
-    : QTableWidget(parent)
+    : QTableView(parent)
 {
     setTabKeyNavigation(false);
 }
@@ -22,7 +22,7 @@ QModelIndex RosterListView::moveCursor(CursorAction action, Qt::KeyboardModifier
     case MoveEnd:
         return model()->index(rows - 1, 0);
     default:
-        return QTableWidget::moveCursor(action, modifiers).siblingAtColumn(0);
+        return QTableView::moveCursor(action, modifiers).siblingAtColumn(0);
     }
 }
 
@@ -33,5 +33,5 @@ void RosterListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }

@@ -1,32 +1,28 @@
 #include "roster/RosterPanel.h"
 
+#include "roster/RosterListModel.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
 
 #include <QHeaderView>
-#include <QSignalBlocker>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace {
-constexpr int kRowIdRole = Qt::UserRole;
 const QString kClearQuestion = QStringLiteral("这将删除所有记录，并且不能恢复，是否确定删除");
 const QString kClearCaption = QStringLiteral("删除确认");
 }
 
-RosterPanel::RosterPanel(QTableWidget* list, RosterStore* store, RecordSet* mainSet)
+RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet)
     : list_(list)
+    , model_(new RosterListModel(list))
     , store_(store)
     , mainSet_(mainSet)
 {
-    list_->setColumnCount(3);
-    const QStringList titles = {kNameField, kPostField, kGenderField};
-    for (int c = 0; c < 3; ++c) {
-        auto* header = new QTableWidgetItem(titles[c]);
-        header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        list_->setHorizontalHeaderItem(c, header);
+    list_->setModel(model_);
+    for (int c = 0; c < 3; ++c)
         list_->setColumnWidth(c, kRosterColumnWidths[c]);
-    }
     list_->verticalHeader()->hide();
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setHighlightSections(false);
@@ -40,6 +36,9 @@ RosterPanel::RosterPanel(QTableWidget* list, RosterStore* store, RecordSet* main
     list_->setFrameShape(QFrame::StyledPanel);
     list_->setFrameShadow(QFrame::Sunken);
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    // Every row as high as the next: the view never measures the rows of a
+    // long roster one by one.
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     // Black on white, and the selection hidden while the list has no focus.
     QPalette palette = list_->palette();
@@ -52,32 +51,25 @@ RosterPanel::RosterPanel(QTableWidget* list, RosterStore* store, RecordSet* main
 
 bool RosterPanel::loadRoster()
 {
-    const std::optional<QVector<ListedPerson>> read = listPersons(*mainSet_);
+    std::optional<QVector<ListedPerson>> read = listPersons(*mainSet_);
     if (!read)
         return false;
-    const QVector<ListedPerson>& people = *read;
-    list_->setUpdatesEnabled(false);
-    list_->clearContents();
-    list_->setRowCount(int(people.size()));
-    // The view learns of the new rows above and reads their texts when it
-    // is repainted, as updates come back on below; telling it of every
-    // single cell as well would only cost time.
-    const QSignalBlocker quietModel(list_->model());
-    for (int r = 0; r < people.size(); ++r) {
-        const ListedPerson& p = people[r];
-        auto* name = new QTableWidgetItem(p.person.姓名);
-        name->setData(kRowIdRole, p.rowId);
-        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        auto* post = new QTableWidgetItem(p.person.职务);
-        post->setFlags(Qt::ItemIsEnabled);
-        auto* gender = new QTableWidgetItem(p.person.性别);
-        gender->setFlags(Qt::ItemIsEnabled);
-        list_->setItem(r, 0, name);
-        list_->setItem(r, 1, post);
-        list_->setItem(r, 2, gender);
-    }
+    model_->setPeople(std::move(*read));
     list_->clearSelection();
-    list_->setUpdatesEnabled(true);
+    return true;
+}
+
+bool RosterPanel::followStore()
+{
+    const int selected = selectedRow();
+    const qint64 selectedId = selected >= 0 ? model_->person(selected).rowId : -1;
+    const int scrolled = list_->verticalScrollBar()->value();
+    if (!loadRoster())
+        return false;
+    list_->verticalScrollBar()->setValue(scrolled);
+    if (const int row = model_->rowOf(selectedId); row >= 0) {
+        list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    }
     return true;
 }
 
@@ -89,14 +81,23 @@ void RosterPanel::refreshRoster()
 
 int RosterPanel::rosterCount() const
 {
-    return list_->rowCount();
+    return model_->rowCount();
+}
+
+QStringList RosterPanel::names() const
+{
+    QStringList names;
+    names.reserve(model_->rowCount());
+    for (int r = 0; r < model_->rowCount(); ++r)
+        names << model_->person(r).person.姓名;
+    return names;
 }
 
 int RosterPanel::selectedRow() const
 {
-    for (const QTableWidgetItem* item : list_->selectedItems())
-        if (item->column() == 0)
-            return item->row();
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            return index.row();
     return -1;
 }
 
@@ -105,11 +106,10 @@ void RosterPanel::deleteSelected()
     const int s = selectedRow();
     if (s < 0)
         return;
-    const auto text = [this, s](int c) { return list_->item(s, c) ? list_->item(s, c)->text() : QString(); };
-    const ListedPerson listed{list_->item(s, 0)->data(kRowIdRole).toLongLong(), {text(0), text(1), text(2)}};
+    const ListedPerson listed = model_->person(s);
     switch (deleteListedPerson(*store_, listed)) {
     case DeleteOutcome::Deleted:
-        list_->removeRow(s);
+        model_->removePerson(s);
         list_->clearSelection();
         return;
     case DeleteOutcome::OutOfDate:
@@ -131,6 +131,5 @@ void RosterPanel::clearAll()
         messageBox(kDeleteFailedMessage);
         return;
     }
-    list_->clearContents();
-    list_->setRowCount(0);
+    model_->clear();
 }

@@ -1,28 +1,38 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-class QTableWidget;
+class QTableView;
 class RecordSet;
+class RosterListModel;
 class RosterStore;
 
 inline constexpr int kRosterColumnWidths[] = {60, 60, 50};
 
 // The roster list on the left of the main window: a view of the store,
-// filled by refreshRoster and changed in between only by its own deletions.
-// Each listed row remembers the stored row it shows.
+// filled by refreshRoster (also when another program changed the file)
+// and changed in between only by its own deletions.
+// Each listed row remembers the stored row it shows; the rows live in a
+// model behind the list control.
 class RosterPanel {
 public:
     // Sets up the list control: three titled columns, grid lines, single
     // selection on the first column, nothing editable or sortable.
-    RosterPanel(QTableWidget* list, RosterStore* store, RecordSet* mainSet);
+    RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet);
 
     // Fills the list from the store. When the store cannot be read in full
     // the list stays exactly as it was and the result is false.
     bool loadRoster();
     // The same, and the user is told when the list could not be refreshed.
     void refreshRoster();
+    // The list read again because another program changed the store: as
+    // loadRoster, but the selected person stays selected (while stored) and
+    // the list keeps its place.
+    bool followStore();
     int rosterCount() const;
+    // The listed names, top to bottom.
+    QStringList names() const;
     // Index of the selected row; -1 when none is selected.
     int selectedRow() const;
 
@@ -36,7 +46,8 @@ public:
     void clearAll();
 
 private:
-    QTableWidget* list_;
+    QTableView* list_;
+    RosterListModel* model_;
     RosterStore* store_;
     RecordSet* mainSet_;
 };

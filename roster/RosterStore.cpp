@@ -1,8 +1,13 @@
 #include "roster/RosterStore.h"
 
+#include "roster/LockWait.h"
 #include "roster/SqlValue.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <utility>
 
 RosterStore::~RosterStore()
 {
@@ -29,12 +34,38 @@ bool RosterStore::adopt(RosterConnection connection)
 {
     close();
     db_ = connection.release();
-    return db_ != nullptr;
+    if (!db_)
+        return false;
+    fileName_ = QFile::decodeName(sqlite3_db_filename(db_, "main"));
+    identity_ = FileIdentity::of(fileName_);
+    return true;
+}
+
+RosterFileFate RosterStore::fileFate() const
+{
+    if (db_ && fileName_.isEmpty())
+        return RosterFileFate::Same; // in memory: no file to lose
+    return fateOf(db_ ? identity_ : std::nullopt, fileName_);
+}
+
+std::optional<qint64> RosterStore::dataVersion()
+{
+    const NoLockWait noWait;
+    sqlite3_stmt* stmt = prepared(QStringLiteral("PRAGMA data_version"));
+    if (!stmt)
+        return std::nullopt;
+    std::optional<qint64> version;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return version;
 }
 
 bool RosterStore::openInMemory()
 {
     close();
+    fileName_.clear();
+    identity_.reset();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roster/FileIdentity.h"
 #include "roster/RosterConnection.h"
 
 #include <QHash>
@@ -40,6 +41,18 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     void close();
 
+    // The file the connection was opened on, by the absolute path it was
+    // opened by; kept after close, empty for a store in memory.
+    QString fileName() const { return fileName_; }
+    // Whether that path still names the file opened there (its device and
+    // inode, taken when the connection was taken over). Gone or Replaced
+    // also when the store is closed.
+    RosterFileFate fileFate() const;
+    // SQLite's count of the changes other connections committed to the
+    // file, read without waiting for a lock; nothing when the file is
+    // locked or cannot be read.
+    std::optional<qint64> dataVersion();
+
     // Binds the record sets to this connection, in the order given. A set's
     // binding is the set's own business: defined in RecordSet.cpp.
     void bindRecordSets(std::initializer_list<RecordSet*> sets);
@@ -65,5 +78,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    QString fileName_;
+    std::optional<FileIdentity> identity_;
     QHash<QString, sqlite3_stmt*> statements_;
 };

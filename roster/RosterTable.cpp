@@ -5,17 +5,15 @@
 
 std::optional<QVector<ListedPerson>> listPersons(RecordSet& set)
 {
+    // Read straight through: a snapshot of a long roster would only be
+    // copied into the list and thrown away.
     QVector<ListedPerson> people;
-    if (!set.openTable(kRosterTable))
+    const bool read = set.readRows(kRosterTable, {kNameField, kPostField, kGenderField},
+                                   [&people](qint64 rowId, const QStringList& texts) {
+                                       people.append({rowId, {texts[0], texts[1], texts[2]}});
+                                   });
+    if (!read)
         return std::nullopt;
-    const int n = set.recordCount();
-    people.reserve(qMax(n, 0));
-    for (int i = 0; i < n; ++i) {
-        people.append({set.currentRowId(),
-                       {set.fieldText(kNameField), set.fieldText(kPostField), set.fieldText(kGenderField)}});
-        set.moveNext();
-    }
-    set.closeSet();
     return people;
 }
 

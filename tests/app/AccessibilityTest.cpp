@@ -166,7 +166,7 @@ void AccessibilityTest::tablesReadCellsWithTheirHeadings()
     auto w = startMainWindow(file);
     QVERIFY(w);
     struct Case {
-        QTableWidget* table;
+        QTableView* table;
         QStringList headings;
         QString firstCell;
     };
@@ -276,11 +276,11 @@ void AccessibilityTest::arrowKeysChooseAPerson()
     RosterFile file({kZhang, kLi, kWang});
     auto w = startMainWindow(file);
     QVERIFY(w);
-    QTableWidget* list = w->超级列表框1;
+    QTableView* list = w->超级列表框1;
     QCOMPARE(QApplication::focusWidget(), list);
     auto selected = [&] {
-        const QList<QTableWidgetItem*> items = list->selectedItems();
-        return items.size() == 1 && items[0]->column() == 0 ? items[0]->row() : -1;
+        const QModelIndexList cells = selectedCells(list);
+        return cells.size() == 1 && cells[0].column() == 0 ? cells[0].row() : -1;
     };
     QCOMPARE(selected(), -1);
     struct Step {
@@ -293,7 +293,7 @@ void AccessibilityTest::arrowKeysChooseAPerson()
                           Step{Qt::Key_End, 2}, Step{Qt::Key_PageUp, 0}}) {
         QTest::keyClick(list, s.key);
         QCOMPARE(selected(), s.row);
-        QCOMPARE(list->currentColumn(), 0);
+        QCOMPARE(list->currentIndex().column(), 0);
     }
 }
 
@@ -305,14 +305,14 @@ void AccessibilityTest::deleteKeyIsTheDeleteButton()
     ScriptedMessages messages;
     auto w = startMainWindow(file);
     QVERIFY(w);
-    QTableWidget* list = w->超级列表框1;
+    QTableView* list = w->超级列表框1;
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(file.rows().size(), 3);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(columnTexts(list), QStringList({"张三", "王五"}));
     QCOMPARE(file.rows(), QList<Person>({kZhang, kWang}));
-    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(selectedCells(list).isEmpty());
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(file.rows().size(), 2);
     QVERIFY(messages.shown.isEmpty());

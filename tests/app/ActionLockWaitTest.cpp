@@ -113,7 +113,7 @@ void ActionLockWaitTest::waitShowsAndTakesNoInput()
         paints.waiting = true;
         w->update();
     });
-    w->超级列表框1->setCurrentCell(0, 0);
+    w->超级列表框1->setCurrentIndex(w->超级列表框1->model()->index(0, 0));
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
     paints.waiting = false;
     lock.release();

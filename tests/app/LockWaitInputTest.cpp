@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -75,7 +75,7 @@ void LockWaitInputTest::failureMessageAfterTheWaitTakesInput()
             box->close(); // the program's own close: the test must end
         return true;
     });
-    w->超级列表框1->setCurrentCell(0, 0);
+    w->超级列表框1->setCurrentIndex(w->超级列表框1->model()->index(0, 0));
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
     lock.release();
     QCOMPARE(text, QStringLiteral("删除失败！"));
@@ -102,7 +102,7 @@ void LockWaitInputTest::shortcutsWaitWithTheRest()
         QTest::keyClick(w->超级列表框1, Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
     });
-    w->超级列表框1->setCurrentCell(0, 0);
+    w->超级列表框1->setCurrentIndex(w->超级列表框1->model()->index(0, 0));
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
     SaveDialogHook::clear();
     QCOMPARE(saveDialogs, 0);

@@ -72,8 +72,8 @@ void MainWindowTest::cleanup()
 
 void MainWindowTest::selectRow(MainWindow& w, int row)
 {
-    QTableWidget* list = w.超级列表框1;
-    const QRect cell = list->visualItemRect(list->item(row, 0));
+    QTableView* list = w.超级列表框1;
+    const QRect cell = cellRect(list, row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
@@ -240,12 +240,12 @@ void MainWindowTest::rosterListShowsTheStoreInOrder()
     RosterFile file({kZhang, kLi, {QStringLiteral("王五"), QString(), QString()}});
     auto w = startMainWindow(file);
     QVERIFY(w);
-    QTableWidget* list = w->超级列表框1;
-    QCOMPARE(list->columnCount(), 3);
+    QTableView* list = w->超级列表框1;
+    QCOMPARE(list->model()->columnCount(), 3);
     const QStringList titles{"姓名", "职务", "性别"};
     const int widths[] = {60, 60, 50};
     for (int c = 0; c < 3; ++c) {
-        QCOMPARE(list->horizontalHeaderItem(c)->text(), titles[c]);
+        QCOMPARE(list->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
         QCOMPARE(list->columnWidth(c), widths[c]);
     }
     QCOMPARE(columnTexts(list, 0), QStringList({"张三", "李四", "王五"}));
@@ -254,7 +254,7 @@ void MainWindowTest::rosterListShowsTheStoreInOrder()
     QCOMPARE(w->rosterCount(), 3);
     QVERIFY(list->showGrid());
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(selectedCells(list).isEmpty());
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
@@ -386,7 +386,7 @@ void MainWindowTest::deleteRemovesTheSelectedPersonOnly()
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
     QCOMPARE(columnTexts(w->超级列表框1, 0), QStringList({"张三", "李四"}));
     QCOMPARE(file.rows(), QList<Person>({kZhang, kLi}));
-    QVERIFY(w->超级列表框1->selectedItems().isEmpty());
+    QVERIFY(selectedCells(w->超级列表框1).isEmpty());
 
     // A second press has nothing selected and does nothing.
     QTest::mouseClick(w->按钮_删除, Qt::LeftButton);

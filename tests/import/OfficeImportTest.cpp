@@ -9,6 +9,7 @@
 #include "import/RosterImport.h"
 #include "import/WorkbookDatabase.h"
 #include "office/OfficeCall.h"
+#include "tests/support/TableTexts.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
@@ -46,15 +47,12 @@ QString copyOfWorkbook(const QTemporaryDir& dir, const QString& name, const QStr
     return copy;
 }
 
-QList<Person> listed(const QTableWidget* list)
+QList<Person> listed(const QTableView* list)
 {
     QList<Person> people;
-    auto cell = [list](int r, int c) {
-        const QTableWidgetItem* item = list->item(r, c);
-        return item ? item->text() : QString();
-    };
-    for (int r = 0; r < list->rowCount(); ++r)
-        people.append({cell(r, 0), cell(r, 1), cell(r, 2)});
+    const QStringList names = columnTexts(list, 0), posts = columnTexts(list, 1), genders = columnTexts(list, 2);
+    for (int r = 0; r < names.size(); ++r)
+        people.append({names[r], posts[r], genders[r]});
     return people;
 }
 
@@ -337,7 +335,7 @@ void OfficeImportTest::workbookImportsAsItShows()
     QCOMPARE(importFile(*window, path), QStringList{message});
 
     QCOMPARE(file.rows(), kStored + appended);
-    QCOMPARE(listed(window->findChild<QTableWidget*>("超级列表框1")), asListed(kStored + appended));
+    QCOMPARE(listed(window->findChild<QTableView*>("超级列表框1")), asListed(kStored + appended));
     QVERIFY(!window->外部数据库1.isConnected());
     // The workbook is only read, and no lock file is left beside it.
     QFile after(path);
@@ -507,7 +505,7 @@ void OfficeImportTest::writeProtectedRosterStaysUnchanged()
 
     QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入失败！"});
     QCOMPARE(file.rows(), kStored);
-    QCOMPARE(listed(window->findChild<QTableWidget*>("超级列表框1")), kStored);
+    QCOMPARE(listed(window->findChild<QTableView*>("超级列表框1")), kStored);
 }
 
 void OfficeImportTest::officeTooSlowToAnswerFailsTheConnection()

@@ -360,7 +360,7 @@ void RosterImportTest::importButtonRunsTheImport()
 
     QCOMPARE(messages.texts(), QStringList{"连接失败"});
     QCOMPARE(file.rows(), kStored);
-    QCOMPARE(window->findChild<QTableWidget*>("超级列表框1")->rowCount(), 1);
+    QCOMPARE(window->findChild<QTableView*>("超级列表框1")->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(RosterImportTest)

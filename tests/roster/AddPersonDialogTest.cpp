@@ -496,16 +496,16 @@ void AddPersonDialogTest::nothingStoredLeavesTheListAndItsSelection()
     ScriptedMessages messages;
     auto w = startMainWindow(file);
     QVERIFY(w);
-    QTableWidget* list = w->超级列表框1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1, 0)).center());
-    QCOMPARE(list->currentRow(), 1);
+    QTableView* list = w->超级列表框1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellRect(list, 1).center());
+    QCOMPARE(list->currentIndex().row(), 1);
     // Stored behind the program's back: a refresh would show it.
     file.append({{QStringLiteral("王五"), kStaffPost, kMan}});
 
     whileAddDialogIsOpen(*w, [](AddPersonDialog& dialog) { play(dialog, {"click:" + kOk}); });
 
     QCOMPARE(columnTexts(list), QStringList({"张三", "李四"}));
-    QVERIFY(list->item(1, 0)->isSelected());
+    QVERIFY(list->selectionModel()->isSelected(list->model()->index(1, 0)));
     QVERIFY(messages.shown.isEmpty());
 }
 

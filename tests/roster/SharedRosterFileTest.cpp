@@ -51,8 +51,8 @@ QStringList names(const QList<Person>& people)
 
 void selectRow(MainWindow& w, int row)
 {
-    QTableWidget* list = w.超级列表框1;
-    const QRect cell = list->visualItemRect(list->item(row, 0));
+    QTableView* list = w.超级列表框1;
+    const QRect cell = cellRect(list, row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
@@ -85,6 +85,18 @@ void importIntoTheWindow(MainWindow& w)
     FileDialogHook::clear();
 }
 
+// Another program (a real process) adds PREFIX1 … PREFIXcount to the file;
+// true once it stored them all.
+bool addElsewhere(const RosterFile& file, const QString& prefix, int count)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(ROSTER_WRITER), {file.path(), prefix, QString::number(count)});
+    if (!writer.waitForStarted(30000) || !writer.waitForReadyRead(30000) || writer.readLine() != "ready\n")
+        return false;
+    writer.write("go\n");
+    return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+}
+
 } // namespace
 
 class SharedRosterFileTest : public QObject {
@@ -101,6 +113,8 @@ private slots:
     void deleteTakesOnlyTheListedPerson();
     void failedRefreshKeepsTheList_data();
     void failedRefreshKeepsTheList();
+    void listFollowsAnotherProgramsAdds_data();
+    void listFollowsAnotherProgramsAdds();
 };
 
 void SharedRosterFileTest::actionsWaitForALockHeldElsewhere_data()
@@ -353,8 +367,8 @@ void SharedRosterFileTest::failedRefreshKeepsTheList()
     QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
     QCOMPARE(columnTexts(w->超级列表框1, 1), QStringList({kStaffPost, kLeaderPost}));
     QCOMPARE(w->rosterCount(), 2);
-    const QList<QTableWidgetItem*> selected = w->超级列表框1->selectedItems();
-    QVERIFY(selected.size() == 1 && selected[0]->row() == 1);
+    const QModelIndexList selected = selectedCells(w->超级列表框1);
+    QVERIFY(selected.size() == 1 && selected[0].row() == 1);
     lock.reset();
     QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
     if (failure == QLatin1String("lock")) {
@@ -363,6 +377,52 @@ void SharedRosterFileTest::failedRefreshKeepsTheList()
         QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四", "王五"}));
         QCOMPARE(shown.shown.size(), 1);
     }
+}
+
+void SharedRosterFileTest::listFollowsAnotherProgramsAdds_data()
+{
+    QTest::addColumn<bool>("duringAnAction");
+    QTest::newRow("window idle") << false;
+    QTest::newRow("while the add dialog is open") << true;
+}
+
+// Another program adds to the file while the window is open: the list
+// shows the store's people soon after, without any action of the user's,
+// but never while one is running (here the add dialog, left with 取消);
+// the selected person stays selected.
+void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
+{
+    QFETCH(bool, duringAnAction);
+    RosterFile file({kZhang});
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    selectRow(*w, 0);
+    const QStringList everyone{"张三", "乙1", "乙2", "乙3"};
+
+    if (duringAnAction) {
+        bool added = false;
+        QStringList listedMeanwhile;
+        whileModal(
+            [&](QWidget*) {
+                added = addElsewhere(file, QStringLiteral("乙"), 3);
+                QTest::qWait(1500);
+                listedMeanwhile = columnTexts(w->超级列表框1);
+            },
+            [&] { QTest::mouseClick(w->按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
+        QVERIFY(added);
+        QCOMPARE(listedMeanwhile, QStringList({"张三"}));
+    } else {
+        QVERIFY(addElsewhere(file, QStringLiteral("乙"), 3));
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(columnTexts(w->超级列表框1), everyone, 10000);
+    QCOMPARE(names(file.rows()), everyone);
+    QCOMPARE(w->rosterCount(), 4);
+    // The person the user had chosen stays chosen.
+    const QModelIndexList selected = selectedCells(w->超级列表框1);
+    QVERIFY(selected.size() == 1 && selected[0].row() == 0);
+    QVERIFY(shown.shown.isEmpty());
 }
 
 QTEST_MAIN(SharedRosterFileTest)

@@ -7,16 +7,29 @@
 
 #include <QList>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 
-// One column of a table control, top to bottom; a cell without an item
-// reads as the empty text.
-inline QStringList columnTexts(const QTableWidget* table, int column = 0)
+// One column of a table control, top to bottom, as its model gives the
+// texts; a cell without a text reads as the empty text.
+inline QStringList columnTexts(const QTableView* table, int column = 0)
 {
     QStringList texts;
-    for (int r = 0; r < table->rowCount(); ++r)
-        texts << (table->item(r, column) ? table->item(r, column)->text() : QString());
+    const QAbstractItemModel* model = table->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        texts << model->index(r, column).data().toString();
     return texts;
+}
+
+// The selected cells of a table control.
+inline QModelIndexList selectedCells(const QAbstractItemView* table)
+{
+    return table->selectionModel()->selectedIndexes();
+}
+
+// Where a cell of a table control shows, in its viewport.
+inline QRect cellRect(const QTableView* table, int row, int column = 0)
+{
+    return table->visualRect(table->model()->index(row, column));
 }
 
 // Every text of the grid, row by row, the heading row included.

@@ -1,0 +1,21 @@
+#include "roster/FileIdentity.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+std::optional<FileIdentity> FileIdentity::of(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+RosterFileFate fateOf(const std::optional<FileIdentity>& opened, const QString& path)
+{
+    const std::optional<FileIdentity> now = FileIdentity::of(path);
+    if (!now)
+        return RosterFileFate::Gone;
+    return opened && *opened == *now ? RosterFileFate::Same : RosterFileFate::Replaced;
+}
