@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QTableWidget>
 #include <QMenu>
+#include <QProcess>
+#include <QUrl>
 #include <QtTest>
 
 #include <csignal>
@@ -107,6 +109,9 @@ private slots:
     void dialogProposesTheRangeInTheDocumentsFolder();
     void savedFileReadsBackAsTheTable_data();
     void savedFileReadsBackAsTheTable();
+#ifdef DUTY_ROSTER_WITH_OFFICE
+    void csvReadByLibreOfficeAsWritten();
+#endif
     void cancelledDialogWritesNothing();
     void addedSuffixAsksBeforeReplacing_data();
     void addedSuffixAsksBeforeReplacing();
@@ -358,6 +363,49 @@ void SaveScheduleAsTest::addedSuffixAsksBeforeReplacing()
              (QList<ShownMessage>{{kReplaceQuestion.arg(QDir::toNativeSeparators(existing)), kButtonsYesNo, kSaveAsCaption}}));
     QCOMPARE(contentsOf(existing) == "the user's own file", !replaced);
 }
+
+#ifdef DUTY_ROSTER_WITH_OFFICE
+// The CSV file as LibreOffice reads it (every column as text, as its import
+// dialog offers): every text as the grid holds it, a formula-like one with
+// the apostrophe that kept it text, a CR within a name as the line break a
+// cell holds.
+void SaveScheduleAsTest::csvReadByLibreOfficeAsWritten()
+{
+    fillGrid(*window_, kDays);
+    ScriptedMessages messages;
+    ScriptedSaveDialog dialog(folder_->filePath("值班表.csv"), kCsvFilter);
+    saveAsAction(*window_)->trigger();
+    QVERIFY(messages.shown.isEmpty());
+
+    QTemporaryDir profile;
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"),
+                  QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                  QStringLiteral("--infilter=CSV:44,34,76,1,1/2/2/2/3/2/4/2"), QStringLiteral("--convert-to"),
+                  QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder_->filePath("office"),
+                  folder_->filePath("值班表.csv")});
+    QVERIFY2(office.waitForFinished(120000) && office.exitCode() == 0, "LibreOffice did not convert the file");
+    QString error;
+    const QJsonObject read = readTableFile(folder_->filePath("office/值班表.xlsx"), &error);
+    QVERIFY2(!read.isEmpty(), qPrintable(error));
+    const Rows table = Rows{kExportHeaders} + kDays;
+    const QJsonArray rows = read["rows"].toArray();
+    QCOMPARE(rows.size(), table.size());
+    for (int r = 0; r < table.size(); ++r) {
+        QStringList expected;
+        for (QString text : table[r]) {
+            if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.left(1)))
+                text.prepend(u'\'');
+            expected << text.replace(u'\r', u'\n');
+        }
+        QStringList got;
+        for (const QJsonValue& cell : rows[r].toArray())
+            got << cell.toObject()["text"].toString();
+        QCOMPARE(got, expected);
+    }
+}
+#endif
 
 QTEST_MAIN(SaveScheduleAsTest)
 #include "SaveScheduleAsTest.moc"
