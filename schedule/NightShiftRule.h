@@ -13,14 +13,12 @@ inline const QString kNoMoreNoManNotices = QStringLiteral("本次排班不再提
 // text, and a name with no row, counts as a man.
 bool isWoman(const QString& name, GenderLookup& genders);
 
-// Gives the woman on the night shift of day j the day shift of the nearest
-// man: first day j's own, then the later days, then from day 1 on, up to the
-// day before j. The grid's current texts decide, earlier exchanges
-// included. False, with the grid unchanged, when no day shift holds a man.
-bool moveWomanToDayShift(ScheduleGrid& grid, int day, const QString& woman, GenderLookup& genders);
-
-// Walks the days in order and moves every woman off her night shift; for a
-// day where no man can be found, says so once and goes on with the next.
+// Walks the days in order and moves every woman off her night shift: the
+// woman on the night shift of day j takes the day shift of the nearest man,
+// first day j's own, then the later days, then from day 1 on, up to the day
+// before j, and he takes her night. The grid's current texts decide, earlier
+// exchanges included. For a day where no day shift holds a man, says so
+// once and goes on with the next.
 // Once the user ticks the message's check box, or closes the program while
 // it shows, the pass goes on to the last day without another message.
 void applyNightShiftRule(ScheduleGrid& grid, GenderLookup& genders);

@@ -6,6 +6,8 @@
 #include "schedule/StoredGenders.h"
 #include "tests/schedule/ScheduleFixture.h"
 
+#include <QHash>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -26,6 +28,58 @@ void fillShifts(ScheduleGrid& grid, const QStringList& dayShifts, const QStringL
     }
 }
 
+// Genders held in a table, the first person of a name deciding.
+class TableGenders : public GenderLookup {
+public:
+    explicit TableGenders(QHash<QString, QString> genders)
+        : genders_(std::move(genders))
+    {
+    }
+    bool readGenders() override { return true; }
+    QString genderOf(const QString& name) override { return genders_.value(name); }
+
+private:
+    QHash<QString, QString> genders_;
+};
+
+// Both shift columns, one after the other.
+QStringList shifts(const QStringList& days, const QStringList& nights) { return days + nights; }
+
+struct PlainOutcome {
+    QStringList days, nights;
+    QList<QStringList> atMessages; // both shift columns as each message shows
+};
+
+// The rule done the obvious way: for each day in order, a woman on the
+// night looks at every day shift from her own day on, wrapping round to
+// day 1, and changes places with the first man she meets.
+PlainOutcome plainRule(QStringList days, QStringList nights, GenderLookup& genders, int tickedAt)
+{
+    const auto woman = [&](const QString& name) { return genders.genderOf(name) == kWoman; };
+    PlainOutcome out;
+    const int n = int(days.size());
+    bool telling = true;
+    for (int j = 0; j < n; ++j) {
+        if (!woman(nights[j]))
+            continue;
+        int found = -1;
+        for (int step = 0; step < n && found < 0; ++step)
+            if (!woman(days[(j + step) % n]))
+                found = (j + step) % n;
+        if (found >= 0) {
+            std::swap(days[found], nights[j]);
+            continue;
+        }
+        if (telling) {
+            out.atMessages << shifts(days, nights);
+            telling = int(out.atMessages.size()) != tickedAt;
+        }
+    }
+    out.days = days;
+    out.nights = nights;
+    return out;
+}
+
 } // namespace
 
 class NightShiftRuleTest : public QObject {
@@ -35,6 +89,7 @@ private slots:
     void movesWomenToTheNearestMan_data();
     void movesWomenToTheNearestMan();
     void headingRowOnlyAsksNothing();
+    void matchesThePlainSearchOnRandomGrids();
     void tickingTheCheckBoxEndsTheMessagesOfThePress_data();
     void tickingTheCheckBoxEndsTheMessagesOfThePress();
     void gendersThatCannotBeReadAreReported_data();
@@ -150,6 +205,66 @@ void NightShiftRuleTest::headingRowOnlyAsksNothing()
     QCOMPARE(g.grid.rowCount(), 1);
     QCOMPARE(lookups.count(), 0);
     QVERIFY(shown.shown.isEmpty());
+}
+
+// Seeded grids of up to 60 days and a few long ones, from a pool of women,
+// men, names not in the store, a gender "女 " and empty cells, some with
+// stretches of women only and some with women only: the same grid, the same
+// messages at the same points of the pass as the plain search. A failed
+// search leaves no man on any day shift, so every later woman's search fails
+// as well: the grid at the first message and the count place them all.
+void NightShiftRuleTest::matchesThePlainSearchOnRandomGrids()
+{
+    const QStringList women{"W0", "W1", "W2", "W3", "W4", "W5"};
+    const QStringList others{"M0", "M1", "M2", "U0", "U1", "B", ""}; // U: not stored; B: "女 "
+    QHash<QString, QString> stored;
+    for (const QString& w : women)
+        stored.insert(w, kWoman);
+    stored.insert("M0", kMan);
+    stored.insert("M1", kMan);
+    stored.insert("M2", QString());
+    stored.insert("B", QStringLiteral("女 "));
+    TableGenders genders(stored);
+
+    QRandomGenerator random(19);
+    int withMessages = 0, withExchanges = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int n = round < 590 ? 1 + int(random.bounded(60)) : 1500 + int(random.bounded(1500));
+        const int womenPercent = int(random.bounded(5)) * 25; // 0, 25, 50, 75 or 100
+        const int stretchFrom = int(random.bounded(n)), stretchTo = stretchFrom + int(random.bounded(n / 2 + 1));
+        QStringList days, nights;
+        const auto draw = [&](int d) {
+            const bool woman = (d >= stretchFrom && d <= stretchTo) || int(random.bounded(100)) < womenPercent;
+            return woman ? women[random.bounded(int(women.size()))] : others[random.bounded(int(others.size()))];
+        };
+        for (int d = 0; d < n; ++d) {
+            days << draw(d);
+            nights << draw(d);
+        }
+        const int tickedAt = int(random.bounded(4)); // 0: never ticked
+        const PlainOutcome expected = plainRule(days, nights, genders, tickedAt);
+
+        LaidOutGrid g;
+        fillShifts(g.grid, days, nights);
+        QList<QStringList> atMessages;
+        MessageBoxHook::setResponder([&](const ShownMessage& m) {
+            atMessages << shifts(dayColumnTexts(g.grid, 2), dayColumnTexts(g.grid, 3));
+            const bool tick = int(atMessages.size()) == tickedAt && m.checkBox == kNoMoreNoManNotices;
+            return tick ? kResultOk | kCheckBoxTicked : int(kResultOk);
+        });
+        applyNightShiftRule(g.grid, genders);
+        MessageBoxHook::clear();
+
+        const QByteArray where = QByteArray("round ") + QByteArray::number(round);
+        QVERIFY2(dayColumnTexts(g.grid, 2) == expected.days, where);
+        QVERIFY2(dayColumnTexts(g.grid, 3) == expected.nights, where);
+        QVERIFY2(atMessages == expected.atMessages, where);
+        withMessages += !atMessages.isEmpty();
+        withExchanges += expected.nights != nights;
+    }
+    // The seed gives both kinds, many times.
+    QVERIFY(withMessages > 100);
+    QVERIFY(withExchanges > 100);
 }
 
 void NightShiftRuleTest::tickingTheCheckBoxEndsTheMessagesOfThePress_data()
