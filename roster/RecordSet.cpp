@@ -266,16 +266,8 @@ bool RecordSet::storePending()
     if (rc != SQLITE_DONE)
         return false;
 
-    // The snapshot keeps the stored row, as a static cursor does.
-    std::vector<SqlValue> values(columns_.size());
-    for (const auto& [index, text] : row.fields) {
-        if (!text.isEmpty()) {
-            values[std::size_t(index)].kind = SqlValue::Text;
-            values[std::size_t(index)].text = text;
-        }
-    }
-    rows_.push_back(std::move(values));
-    rowIds_.push_back(sqlite3_last_insert_rowid(store_->handle()));
+    // The snapshot stays as it was opened: nothing reads an appended row
+    // back, and an import of a million rows must not keep them all.
     return true;
 }
 

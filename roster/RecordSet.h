@@ -16,7 +16,8 @@ class RosterStore;
 // rows of a table or query, taken when it is opened, with a cursor over it.
 // The count is exact before the first row is visited. On a table, new rows
 // can be appended; a pending new row is stored by the next addRow or by
-// saveRow. No operation shows a message or throws.
+// saveRow, and the snapshot does not grow by it (nothing is kept of a
+// stored row). No operation shows a message or throws.
 class RecordSet {
 public:
     void bind(RosterStore* store) { store_ = store; }

@@ -44,6 +44,7 @@ private slots:
 
     void emptyTextIsStoredAsNullAndNullReadsEmpty();
     void pendingRowIsSavedByTheNextAddRow();
+    void appendedRowsAreStoredNotKept();
     void failedSaveDiscardsOnlyThePendingRow();
     void setFieldOfAMissingColumnFails();
     void saveWithNothingPendingSucceedsOnlyWhenOpen();
@@ -261,6 +262,29 @@ void RosterStoreTest::pendingRowIsSavedByTheNextAddRow()
     QVERIFY(set.saveRow());
     QCOMPARE(file.rows().size(), 2);
     QCOMPARE(file.rows().at(1).姓名, QStringLiteral("二"));
+}
+
+// An import appends a million rows through one set: the file takes them,
+// the set's snapshot stays the rows it was opened with.
+void RosterStoreTest::appendedRowsAreStoredNotKept()
+{
+    RosterFile file({kAnna, kBo});
+    OpenedRoster roster;
+    QVERIFY(roster.open(file));
+    RecordSet& set = roster.mainSet;
+    QVERIFY(set.openTable(kRosterTable));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(set.addRow());
+        QVERIFY(set.setField(kNameField, QStringLiteral("新%1").arg(i)));
+    }
+    QVERIFY(set.saveRow());
+    QCOMPARE(set.recordCount(), 2);
+    QCOMPARE(set.fieldText(kNameField), kAnna.姓名);
+    set.moveNext();
+    set.moveNext();
+    QVERIFY(set.isPastEnd());
+    QCOMPARE(file.rows().size(), 5);
+    QCOMPARE(file.rows().at(4).姓名, QStringLiteral("新2"));
 }
 
 void RosterStoreTest::failedSaveDiscardsOnlyThePendingRow()
