@@ -4,8 +4,9 @@
 // on that profile once it exists, and, for 366 and 3,660 days, with the
 // office already running, and once for every day from 1900 to 2099. Beside
 // each of the last, in the same run and the same office, the floor: a new
-// hidden document and one setDataArray of the same cells (no column
-// fitting), straight through the module; and the ratio of the two (of the
+// hidden document and the same cells stored straight through the module
+// (no column fitting; one setDataArray up to 4,096 rows, one a block of
+// that many beyond); and the ratio of the two (of the
 // medians where there are rounds). The office runs on a private profile (headless without a
 // display) and is ended at the end.
 //
@@ -68,7 +69,8 @@ double clickMs(MainWindow& window)
     return failed || !window.Excel工作簿1.document() ? -1 : ms;
 }
 
-// The floor: the same cells into a new hidden document with one request.
+// The floor: the same cells into a new hidden document with one request
+// to the module.
 double floorMs(const DutyOfficeApi* office, const ScheduleGrid& grid)
 {
     std::vector<QString> texts(kExportHeaders.begin(), kExportHeaders.end());

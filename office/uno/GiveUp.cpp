@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<int (*)(void)> check{nullptr};
+std::atomic<long long> blocks{0};
 
 } // namespace
 
@@ -17,4 +18,14 @@ void stopIfGivenUp()
 {
     if (int (*givenUp)(void) = check.load(); givenUp && givenUp())
         throw RequestGivenUp{};
+}
+
+void noteBlockDone()
+{
+    blocks.fetch_add(1, std::memory_order_relaxed);
+}
+
+long long blocksDone()
+{
+    return blocks.load(std::memory_order_relaxed);
 }

@@ -12,3 +12,8 @@ void setGiveUpCheck(int (*givenUp)(void));
 struct RequestGivenUp {};
 
 void stopIfGivenUp();
+
+// Counts a block of rows read or written, for checks that a given-up
+// request went no further.
+void noteBlockDone();
+long long blocksDone();

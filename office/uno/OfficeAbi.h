@@ -25,7 +25,7 @@
 
 // Raised whenever the table changes shape; the program refuses a module
 // built for another.
-#define DUTY_OFFICE_ABI_VERSION 5
+#define DUTY_OFFICE_ABI_VERSION 6
 
 typedef struct DutyOfficeDocument DutyOfficeDocument;
 
@@ -106,7 +106,8 @@ typedef struct DutyOfficeApi {
     int (*show)(DutyOfficeDocument* document);
     // Stores rows x columns texts, row by row, as literal text (never a
     // formula, number or date) into the sheet at index (from 0), from cell
-    // (top, left), in one request, then with fitColumns fits those columns
+    // (top, left), a block of rows with each request to the office (a
+    // year's table is one block), then with fitColumns fits those columns
     // to their contents. 1 when stored.
     int (*writeTexts)(DutyOfficeDocument* document, int sheet, int top, int left, int rows, int columns,
                       const char16_t* const* texts, const int* lengths, int fitColumns);
@@ -162,6 +163,10 @@ typedef struct DutyOfficeApi {
     // when the program has given that request up, which then ends at that
     // step and fails. Null asks nothing.
     void (*setGiveUpCheck)(int (*givenUp)(void));
+    // For checks: how many blocks of rows readUsedArea and writeTexts have
+    // read or stored since the module was loaded, so that a test can tell
+    // that a given-up request went no further than the block at hand.
+    long long (*blocksDone)(void);
 } DutyOfficeApi;
 
 #define DUTY_OFFICE_ENTRY_NAME "duty_office_api"

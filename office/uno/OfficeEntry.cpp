@@ -73,6 +73,7 @@ const DutyOfficeApi kOfficeApi{
     &readPrintLayout,
     &readCellBorders,
     &setGiveUpCheck,
+    &blocksDone,
 };
 
 } // namespace

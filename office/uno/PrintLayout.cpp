@@ -3,6 +3,7 @@
 // is a handful of calls, whatever the number of cells: the borders of a
 // whole range are set with one property.
 
+#include "office/uno/GiveUp.h"
 #include "office/uno/OfficeConnection.h"
 #include "office/uno/OfficeDocument.h"
 #include "office/uno/OfficeRequests.h"
@@ -114,6 +115,9 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
     if (!document || top < 0 || left < 0 || bottom < top || right < left || !header)
         return 0;
     return guarded(0, [&] {
+        // A give-up ends it between its steps: the header and footer, the
+        // page style, the borders, the title row.
+        stopIfGivenUp();
         const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
         const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, target);
         // The header in place of the sheet's name, "第 N 页" in place of the
@@ -131,6 +135,7 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
             factory->createInstance("com.sun.star.text.TextField.PageNumber"), uno::UNO_QUERY_THROW);
         middle->insertTextContent(middle->getEnd(), pageNumber, false);
         middle->insertString(middle->getEnd(), OUString::fromUtf8(" 页"), false);
+        stopIfGivenUp();
         // One change of the page style, not several: the office lays the
         // pages out again at each.
         const OUString nameArray[] = {"CenterHorizontally", "FooterIsOn", "FooterIsShared", "HeaderIsOn",
@@ -141,6 +146,7 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
         const uno::Sequence<OUString> names(nameArray, 7);
         const uno::Sequence<uno::Any> values(valueArray, 7);
         uno::Reference<beans::XMultiPropertySet>(style, uno::UNO_QUERY_THROW)->setPropertyValues(names, values);
+        stopIfGivenUp();
         // Borders round every cell of the range, inner lines included, with
         // one request.
         const uno::Reference<table::XCellRange> range = target->getCellRangeByPosition(left, top, right, bottom);
@@ -150,6 +156,7 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
         borders.IsTopLineValid = borders.IsBottomLineValid = borders.IsLeftLineValid = borders.IsRightLineValid = true;
         borders.IsHorizontalLineValid = borders.IsVerticalLineValid = true;
         uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->setPropertyValue("TableBorder2", uno::Any(borders));
+        stopIfGivenUp();
 
         // The first row of the range on every printed page.
         const uno::Reference<sheet::XPrintAreas> printAreas(target, uno::UNO_QUERY_THROW);

@@ -397,6 +397,7 @@ uno::Sequence<uno::Sequence<uno::Any>> readValues(const uno::Reference<table::XC
         putExactTexts(block, values);
         for (sal_Int32 r = 0; r < values.getLength(); ++r)
             rows[top + r] = std::move(values.getArray()[r]);
+        noteBlockDone();
     }
     return data;
 }

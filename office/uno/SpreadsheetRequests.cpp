@@ -2,6 +2,7 @@
 // writing a block of texts, and reading cells and column widths back for
 // checks.
 
+#include "office/uno/GiveUp.h"
 #include "office/uno/OfficeConnection.h"
 #include "office/uno/OfficeDocument.h"
 #include "office/uno/OfficeRequests.h"
@@ -22,6 +23,8 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <algorithm>
+
 using namespace css;
 using rtl::OUString;
 
@@ -32,6 +35,10 @@ uno::Reference<awt::XWindow> windowOf(const DutyOfficeDocument* document)
     const uno::Reference<frame::XModel> model(document->document, uno::UNO_QUERY_THROW);
     return model->getCurrentController()->getFrame()->getContainerWindow();
 }
+
+// Rows stored with one request each: a give-up ends the writing after the
+// block at hand, and a table of ten years' days is still a single block.
+constexpr int kRowsPerWrite = 4096;
 
 uno::Reference<beans::XPropertySet> columnOf(const DutyOfficeDocument* document, int sheet, int column)
 {
@@ -90,26 +97,39 @@ int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int r
     if (!document || rows <= 0 || columns <= 0 || !texts || !lengths)
         return 0;
     return guarded(0, [&] {
-        uno::Sequence<uno::Sequence<uno::Any>> data(rows);
-        auto* rowArray = data.getArray();
-        for (int r = 0; r < rows; ++r) {
-            rowArray[r].realloc(columns);
-            uno::Any* cells = rowArray[r].getArray();
-            for (int c = 0; c < columns; ++c) {
-                const std::size_t i = std::size_t(r) * std::size_t(columns) + std::size_t(c);
-                cells[c] <<= ouStringOf(texts[i], lengths[i]);
+        const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
+        // The range of all the rows, which a single block is already.
+        uno::Reference<table::XCellRange> whole;
+        for (int first = 0; first < rows; first += kRowsPerWrite) {
+            stopIfGivenUp();
+            const int count = std::min(kRowsPerWrite, rows - first);
+            uno::Sequence<uno::Sequence<uno::Any>> data(count);
+            auto* rowArray = data.getArray();
+            for (int r = 0; r < count; ++r) {
+                rowArray[r].realloc(columns);
+                uno::Any* cells = rowArray[r].getArray();
+                for (int c = 0; c < columns; ++c) {
+                    const std::size_t i = std::size_t(first + r) * std::size_t(columns) + std::size_t(c);
+                    cells[c] <<= ouStringOf(texts[i], lengths[i]);
+                }
             }
+            // Strings given to setDataArray are stored as text cells as they
+            // are: never parsed as a formula, a number or a date.
+            const uno::Reference<table::XCellRange> block = target->getCellRangeByPosition(
+                left, top + first, left + columns - 1, top + first + count - 1);
+            uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->setDataArray(data);
+            noteBlockDone();
+            if (count == rows)
+                whole = block;
         }
-        // Strings given to setDataArray are stored as text cells as they
-        // are: never parsed as a formula, a number or a date.
-        const uno::Reference<table::XCellRange> range
-            = sheetAt(document, sheet)->getCellRangeByPosition(left, top, left + columns - 1, top + rows - 1);
-        uno::Reference<sheet::XCellRangeData>(range, uno::UNO_QUERY_THROW)->setDataArray(data);
         if (!fitColumns)
             return 1;
-        // All the block's columns with one request: the office measures
+        stopIfGivenUp();
+        // All the written columns with one request: the office measures
         // their contents once.
-        const uno::Reference<table::XColumnRowRange> written(range, uno::UNO_QUERY_THROW);
+        if (!whole.is())
+            whole = target->getCellRangeByPosition(left, top, left + columns - 1, top + rows - 1);
+        const uno::Reference<table::XColumnRowRange> written(whole, uno::UNO_QUERY_THROW);
         uno::Reference<beans::XPropertySet>(written->getColumns(), uno::UNO_QUERY_THROW)
             ->setPropertyValue("OptimalWidth", uno::Any(true));
         return 1;

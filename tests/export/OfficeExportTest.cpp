@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "export/ScheduleExport.h"
 #include "office/CalcDocument.h"
+#include "office/OfficeCall.h"
 #include "office/uno/OfficeAbi.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedWaits.h"
@@ -80,6 +81,7 @@ private slots:
     void cancelEndsTheExportAtOnce();
     void officeStoppingHalfWayIsReported();
     void givenUpCheckLeavesTheDocumentToItsRequest();
+    void givenUpWritingStops();
     // The last test of this binary: it lets the program's event loop end.
     void officeHoldingAnExportOutlivesTheProgram();
 
@@ -342,6 +344,52 @@ void OfficeExportTest::givenUpCheckLeavesTheDocumentToItsRequest()
     int optimal = 0;
     QVERIFY(!document->columnWidth(0, 0, &width, &optimal));
     QVERIFY(waits.shown.isEmpty());
+}
+
+// Every day from 1900 to 2099 given up while the office stores them: the
+// writing ends with the block of rows at hand, nothing more is stored, and
+// the next export works.
+void OfficeExportTest::givenUpWritingStops()
+{
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    nextExportWorks(*window); // the office runs: only the writing takes long
+    const QDate first(1900, 1, 1);
+    Rows days;
+    for (QDate day = first; day <= QDate(2099, 12, 31); day = day.addDays(1)) {
+        const int j = int(first.daysTo(day));
+        days.append({day.toString("yyyy年M月d日"), QStringLiteral("领导%1").arg(j % 5),
+                     QStringLiteral("人员%1").arg(j % 7), QStringLiteral("人员%1").arg((j + 3) % 7)});
+    }
+    QCOMPARE(days.size() * 4, 292196);
+    fillGrid(*window, days);
+    ScriptedMessages messages;
+    long long atGiveUp = 0;
+    {
+        ScriptedWaits waits(ScriptedWaits::KeepWaiting);
+        // Storing some 292,000 cells takes the office many seconds; this
+        // wait ends after two, whatever their number.
+        OfficeCall::Limits limits = OfficeCall::limits();
+        limits.request = 2s;
+        limits.perWrittenCell = 0us;
+        OfficeCall::setLimitsForTests(limits);
+
+        QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+
+        atGiveUp = office_->api()->blocksDone();
+        QVERIFY(!waits.shown.isEmpty());
+        QCOMPARE(waits.texts().last(), "正在写入表格……");
+    }
+    QCOMPARE(messages.shown, kExportFailed);
+    // At most the block under way when the wait ended is stored after it;
+    // writing on would be a block every second or so, to the last of 18.
+    const long long afterwards = office_->blocksDoneOnceStill();
+    QVERIFY2(afterwards >= 0, "the office went on storing blocks");
+    QVERIFY2(afterwards - atGiveUp <= 1,
+             qPrintable(QStringLiteral("%1 blocks stored after the give-up").arg(afterwards - atGiveUp)));
+
+    nextExportWorks(*window);
 }
 
 void OfficeExportTest::officeHoldingAnExportOutlivesTheProgram()

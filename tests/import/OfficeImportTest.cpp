@@ -9,6 +9,7 @@
 #include "import/RosterImport.h"
 #include "import/WorkbookDatabase.h"
 #include "office/OfficeCall.h"
+#include "office/uno/OfficeAbi.h"
 #include "tests/support/TableTexts.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedWaits.h"
@@ -616,6 +617,7 @@ void OfficeImportTest::givenUpReadingStops()
     RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主, [&] { window->refreshRoster(); })
         .onImportClicked();
 
+    const long long atGiveUp = office_->api()->blocksDone();
     FileDialogHook::clear();
     QCOMPARE(messages.texts(), QStringList{"导入失败！"});
     QCOMPARE(file.rows(), kStored);
@@ -636,6 +638,12 @@ void OfficeImportTest::givenUpReadingStops()
         QVERIFY2(used < perSecond, qPrintable(QStringLiteral("process %1 used %2 ticks of %3 a second")
                                                   .arg(pids[i]).arg(used).arg(perSecond)));
     }
+    // At most the block at hand when the wait ended was read after it, of
+    // the 49 the sheet's 200,001 rows make.
+    const long long afterwards = office_->blocksDoneOnceStill();
+    QVERIFY2(afterwards >= 0, "the office went on reading blocks");
+    QVERIFY2(afterwards - atGiveUp <= 1,
+             qPrintable(QStringLiteral("%1 blocks read after the give-up").arg(afterwards - atGiveUp)));
 
     // The next import connects anew and reads in full.
     QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "small")), QStringList{"导入结束！"});

@@ -2,9 +2,11 @@
 
 #include "office/OfficeModule.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 #include <algorithm>
@@ -183,4 +185,24 @@ bool TestOffice::stop() const
 bool TestOffice::resume() const
 {
     return signalAll(processes(), SIGCONT);
+}
+
+long long TestOffice::blocksDoneOnceStill(std::chrono::milliseconds still, std::chrono::milliseconds bound) const
+{
+    if (!office_)
+        return -1;
+    const QDeadlineTimer end(bound);
+    long long seen = office_->blocksDone();
+    QDeadlineTimer quiet(still);
+    while (!end.hasExpired()) {
+        QTest::qWait(100);
+        const long long now = office_->blocksDone();
+        if (now != seen) {
+            seen = now;
+            quiet.setRemainingTime(still);
+        } else if (quiet.hasExpired()) {
+            return seen;
+        }
+    }
+    return -1;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 struct DutyOfficeApi;
 
 // The office as one test binary reaches it: started when first needed,
@@ -30,6 +32,12 @@ public:
     // stopped; false when there were none, or they did not all stop.
     bool stop() const;
     bool resume() const;
+    // How many blocks of rows the module has read or written since it was
+    // loaded, once that count has stayed the same for still (so that a
+    // request under way has ended, or is not storing or reading any more);
+    // -1 when it was still changing after bound.
+    long long blocksDoneOnceStill(std::chrono::milliseconds still = std::chrono::seconds(5),
+                                  std::chrono::milliseconds bound = std::chrono::seconds(240)) const;
 
 private:
     bool signalAll(const QList<int>& pids, int signal) const;
