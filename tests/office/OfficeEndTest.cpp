@@ -1,10 +1,11 @@
 // An office this program started ends with the program (its event loop
-// ending, as when the last window closes) unless it shows a document of
+// ending, as when the last window closes or on SIGTERM) unless it shows a document of
 // the user's: a hidden copy of a workbook left open (an import given up
 // while the office was busy) is closed first, and an office still starting
 // (its start given up) is ended without waiting for it. The processes of
 // the test's private profile are looked at once the loop has ended.
 
+#include "app/TerminationSignals.h"
 #include "office/uno/OfficeAbi.h"
 #include "tests/support/TestOffice.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -41,12 +44,24 @@ class OfficeEndTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TerminationSignals::endProgramOnTermination(); }
+    void hiddenCopyIsClosedAndTheOfficeEnds_data();
     void hiddenCopyIsClosedAndTheOfficeEnds();
     void officeStillStartingIsEnded();
 };
 
+// However the program ends: its last window closed (the event loop ends),
+// or SIGTERM (a task manager, `kill`, a logout), which ends it the same way.
+void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds_data()
+{
+    QTest::addColumn<bool>("terminated");
+    QTest::newRow("window closed") << false;
+    QTest::newRow("SIGTERM") << true;
+}
+
 void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds()
 {
+    QFETCH(bool, terminated);
     const TestOffice office;
     const DutyOfficeApi* api = office.api();
     QVERIFY2(api, qPrintable(TestOffice::errorString()));
@@ -62,7 +77,12 @@ void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds()
     const QList<int> processes = office.processes();
     QVERIFY(!processes.isEmpty());
 
-    endTheProgramsLoop();
+    if (terminated) {
+        QTimer::singleShot(0, qApp, [] { std::raise(SIGTERM); });
+        QCoreApplication::exec();
+    } else {
+        endTheProgramsLoop();
+    }
 
     // Killed processes go once the kernel has taken them down, which on a
     // busy machine is not at once.
