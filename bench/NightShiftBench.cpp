@@ -15,6 +15,7 @@
 //
 //   night-shift-bench [PRESSES]      median of PRESSES presses (default 3)
 
+#include "bench/FillRoster.h"
 #include "bench/Median.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/NewRosterFile.h"
@@ -72,20 +73,6 @@ QList<Person> womenOnlyStaff()
     for (int i = 0; i < kPeople / 2; ++i)
         people.append({QStringLiteral("人员%1").arg(i), kStaffPost, kWoman});
     return people;
-}
-
-bool fill(RosterStore& store, const QList<Person>& people)
-{
-    RecordSet table;
-    table.bind(&store);
-    if (!store.beginTransaction() || !table.openTable(kRosterTable))
-        return false;
-    for (const Person& p : people) {
-        if (!table.addRow() || !table.setField(kNameField, p.姓名) || !table.setField(kPostField, p.职务)
-            || !table.setField(kGenderField, p.性别))
-            return false;
-    }
-    return table.saveRow() && store.commitTransaction();
 }
 
 struct Timing {
@@ -150,7 +137,7 @@ int main(int argc, char* argv[])
     for (const auto& [name, people] : cases) {
         const QString path = dir.filePath(QStringLiteral("roster-%1.db").arg(n++));
         RosterStore store;
-        if (!createRosterFile(path, password) || !store.openStore(path, password) || !fill(store, people)) {
+        if (!createRosterFile(path, password) || !store.openStore(path, password) || !fillRoster(store, people)) {
             std::fprintf(stderr, "night-shift-bench: cannot prepare the roster \"%s\"\n", name);
             return 1;
         }

@@ -10,6 +10,7 @@
 //
 //   schedule-bench [PRESSES]      median of PRESSES presses (default 15)
 
+#include "bench/FillRoster.h"
 #include "bench/Median.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/NewRosterFile.h"
@@ -64,21 +65,6 @@ QList<Person> worstCaseRoster(int size)
     for (int i = 0; i < staff; ++i)
         people.append({QStringLiteral("人员%1").arg(i), kStaffPost, i == lastDayShift ? kMan : kWoman});
     return people;
-}
-
-// Stores the people the way the program does, through a table record set.
-bool fill(RosterStore& store, const QList<Person>& people)
-{
-    RecordSet table;
-    table.bind(&store);
-    if (!store.beginTransaction() || !table.openTable(kRosterTable))
-        return false;
-    for (const Person& p : people) {
-        if (!table.addRow() || !table.setField(kNameField, p.姓名) || !table.setField(kPostField, p.职务)
-            || !table.setField(kGenderField, p.性别))
-            return false;
-    }
-    return table.saveRow() && store.commitTransaction();
 }
 
 // Genders held in memory: the first person of a name decides, as in the store.
@@ -177,8 +163,8 @@ int main(int argc, char* argv[])
                         return false;
                 return true;
             };
-            if (!createRosterFile(path, password) || !onFile.openStore(path, password) || !fill(onFile, people)
-                || !inMemory.openInMemory() || !laidOut(inMemory) || !fill(inMemory, people)) {
+            if (!createRosterFile(path, password) || !onFile.openStore(path, password) || !fillRoster(onFile, people)
+                || !inMemory.openInMemory() || !laidOut(inMemory) || !fillRoster(inMemory, people)) {
                 std::fprintf(stderr, "schedule-bench: cannot prepare the rosters of %d people\n", size);
                 return 1;
             }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/TestHook.h"
+
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QPrinter;
 class QPrintPreviewDialog;
@@ -21,17 +22,11 @@ bool askPrintSettings(QWidget* owner, QPrinter& printer);
 // the user closes it.
 void runPrintPreview(QPrintPreviewDialog& preview);
 
-// Lets tests stand in for the print dialog and the preview: while a
-// responder is set, it is given the printer instead of the dialog (it may
-// change the printer as a user would, and answers true for 打印), or the
-// preview dialog instead of its running (it may show and work it, and
-// closes it again).
-namespace PrintDialogHook {
-using Responder = std::function<bool(QPrinter& printer)>;
-using PreviewResponder = std::function<void(QPrintPreviewDialog& preview)>;
-void setResponder(Responder responder);
-void setPreviewResponder(PreviewResponder responder);
-// The printers the system is to offer; nullopt asks the system again.
-void setInstalledPrinters(std::optional<QStringList> printers);
-void clear();
-} // namespace PrintDialogHook
+// Let tests stand in for the print dialog, the preview and the system's
+// printers: while a responder is set, it is given the printer instead of
+// the dialog (it may change the printer as a user would, and answers true
+// for 打印), the preview dialog instead of its running (it may show and work
+// it, and closes it again), or names the printers the system is to offer.
+using PrintDialogHook = TestHook<struct PrintDialogTag, std::function<bool(QPrinter& printer)>>;
+using PrintPreviewHook = TestHook<struct PrintPreviewTag, std::function<void(QPrintPreviewDialog& preview)>>;
+using InstalledPrintersHook = TestHook<struct InstalledPrintersTag, std::function<QStringList()>>;

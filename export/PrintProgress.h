@@ -11,4 +11,4 @@ public:
     }
 };
 
-namespace PrintProgressHook = WorkProgressHook;
+using PrintProgressHook = WorkProgressHook;

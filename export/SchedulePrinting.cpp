@@ -39,11 +39,10 @@ void prepare(QPrinter& printer, const PrintedTable& table)
                                                 : QStringLiteral("值班表 ") + table.subtitle);
 }
 
-QString proposedPdfPath(QString name)
+QString proposedPdfPath(const QString& name)
 {
-    // An edited date may hold what a file name cannot.
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".pdf"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(fileNameOf(name) + QStringLiteral(".pdf"));
 }
 
 void tellFailure(const QString& message)

@@ -46,9 +46,13 @@ QString scheduleRange(const ScheduleGrid& grid)
     return first == last ? first : first + QStringLiteral("至") + last;
 }
 
+QString fileNameOf(QString text)
+{
+    return text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+}
+
 QString scheduleFileBaseName(const ScheduleGrid& grid)
 {
-    QString range = scheduleRange(grid);
-    range.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    return range.isEmpty() ? QStringLiteral("值班表") : QStringLiteral("值班表 ") + range;
+    const QString range = scheduleRange(grid);
+    return fileNameOf(range.isEmpty() ? QStringLiteral("值班表") : QStringLiteral("值班表 ") + range);
 }

@@ -30,7 +30,10 @@ TableRows scheduleFileRows(const ScheduleGrid& grid);
 // grid of the heading row alone.
 QString scheduleRange(const ScheduleGrid& grid);
 
+// A text as a file's name: no folder separator in it ("/" and "\" become
+// "-"), since a date cell is text the user may have edited.
+QString fileNameOf(QString text);
+
 // What a file of the table is called, without a suffix: "值班表" and the
-// range ("值班表 2015年12月28日至2016年1月3日"), with no folder separator in
-// it (a date cell is text the user may have edited).
+// range ("值班表 2015年12月28日至2016年1月3日"), as a file's name.
 QString scheduleFileBaseName(const ScheduleGrid& grid);

@@ -4,26 +4,10 @@
 
 namespace {
 
-WorkProgressHook::Responder& responder()
-{
-    static WorkProgressHook::Responder r;
-    return r;
-}
-
 constexpr int kSteps = 1000;
 constexpr int kShowAfterMs = 1000;
 
 } // namespace
-
-void WorkProgressHook::setResponder(Responder r)
-{
-    responder() = std::move(r);
-}
-
-void WorkProgressHook::clear()
-{
-    responder() = nullptr;
-}
 
 WorkProgress::WorkProgress(QWidget* owner, const QString& text, const QString& objectName)
     : window_(std::make_unique<QProgressDialog>(text, QStringLiteral("取消"), 0, kSteps, owner))
@@ -35,7 +19,7 @@ WorkProgress::WorkProgress(QWidget* owner, const QString& text, const QString& o
     window_->setAutoReset(false);
     // The window decides at each step whether the whole is likely to take
     // longer than this, and shows then; until it shows, nothing else runs.
-    window_->setMinimumDuration(responder() ? 0 : kShowAfterMs);
+    window_->setMinimumDuration(WorkProgressHook::responder() ? 0 : kShowAfterMs);
     window_->setValue(0);
 }
 
@@ -49,13 +33,8 @@ bool WorkProgress::advance(double share)
     window_->setValue(value);
     if (!announced_ && window_->isVisible()) {
         announced_ = true;
-        if (responder())
-            responder()(*window_);
+        if (const WorkProgressHook::Responder& responder = WorkProgressHook::responder())
+            responder(*window_);
     }
     return !window_->wasCanceled();
-}
-
-bool WorkProgress::cancelled() const
-{
-    return window_->wasCanceled();
 }

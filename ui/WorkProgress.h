@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TestHook.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,7 +25,6 @@ public:
     // The work has come this far (a share from 0 to 1); false once the user
     // cancelled it.
     bool advance(double share);
-    bool cancelled() const;
 
 private:
     std::unique_ptr<QProgressDialog> window_;
@@ -34,8 +35,4 @@ private:
 // the window shows at the first step of the work, and the responder is
 // called with it once it shows (the window is real; the responder may press
 // its "取消", at once or from a timer that fires between two steps).
-namespace WorkProgressHook {
-using Responder = std::function<void(QProgressDialog& window)>;
-void setResponder(Responder responder);
-void clear();
-} // namespace WorkProgressHook
+using WorkProgressHook = TestHook<struct WorkProgressTag, std::function<void(QProgressDialog& window)>>;

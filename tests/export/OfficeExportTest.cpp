@@ -134,16 +134,10 @@ void OfficeExportTest::exportedDocumentHoldsTheGridAsText()
     RosterFile file;
     const std::unique_ptr<MainWindow> window = startMainWindow(file);
     QVERIFY(window);
-    fillGrid(*window, kDays);
-    ScriptedMessages messages;
-
-    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
-
-    QVERIFY(messages.shown.isEmpty());
+    nextExportWorks(*window);
     const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
     QVERIFY(document);
     QVERIFY(document->isVisible());
-    compareSheet(*document, Rows{kExportHeaders} + kDays);
     // Every column as wide as its contents, so that nothing is cut off.
     for (int c = 0; c < 4; ++c) {
         int width = 0;
@@ -168,15 +162,9 @@ void OfficeExportTest::exportedDocumentIsReadyToPrint()
     RosterFile file;
     const std::unique_ptr<MainWindow> window = startMainWindow(file);
     QVERIFY(window);
-    fillGrid(*window, kDays);
-    ScriptedMessages messages;
-
-    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
-
-    QVERIFY(messages.shown.isEmpty());
+    nextExportWorks(*window);
     const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
     QVERIFY(document);
-    compareSheet(*document, Rows{kExportHeaders} + kDays);
     const std::optional<CalcDocument::PrintLayout> layout = document->readPrintLayout(0);
     QVERIFY(layout);
     QVERIFY(layout->headerShown);

@@ -23,9 +23,6 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using Rows = QList<QStringList>;
 
 namespace {

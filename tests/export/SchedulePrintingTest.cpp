@@ -194,6 +194,13 @@ QStringList filesIn(const QString& dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A file of the user's that is there before the table is written.
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
@@ -233,6 +240,8 @@ void SchedulePrintingTest::cleanup()
 {
     SaveDialogHook::clear();
     PrintDialogHook::clear();
+    PrintPreviewHook::clear();
+    InstalledPrintersHook::clear();
     PrintProgressHook::clear();
     MessageBoxHook::clear();
     resetTestSeams();
@@ -292,7 +301,7 @@ void SchedulePrintingTest::ctrlPPrintsFromAnywhere()
     QFETCH(QString, focus);
     const std::unique_ptr<MainWindow> window = start();
     QVERIFY(window);
-    PrintDialogHook::setInstalledPrinters(QStringList{"测试打印机"});
+    InstalledPrintersHook::setResponder([] { return QStringList{"测试打印机"}; });
     QList<QPageLayout> asked;
     PrintDialogHook::setResponder([&](QPrinter& printer) {
         asked << printer.pageLayout();
@@ -371,7 +380,7 @@ void SchedulePrintingTest::printHonoursTheDialogsChoices()
     fillGrid(*window, rows);
     QTemporaryDir dir;
     const QString path = dir.filePath("打印.pdf");
-    PrintDialogHook::setInstalledPrinters(QStringList{"测试打印机"});
+    InstalledPrintersHook::setResponder([] { return QStringList{"测试打印机"}; });
     PrintDialogHook::setResponder([&](QPrinter& printer) {
         printer.setOutputFileName(path);
         printer.setPageSize(QPageSize(QPageSize::A5));
@@ -396,7 +405,7 @@ void SchedulePrintingTest::noPrinterGivesTheMessage()
 {
     const std::unique_ptr<MainWindow> window = start();
     QVERIFY(window);
-    PrintDialogHook::setInstalledPrinters(QStringList{});
+    InstalledPrintersHook::setResponder([] { return QStringList{}; });
     int asked = 0;
     PrintDialogHook::setResponder([&](QPrinter&) { return ++asked, false; });
     ScriptedMessages messages;
@@ -421,7 +430,7 @@ void SchedulePrintingTest::previewShowsThePages()
     QVERIFY(pdfPagesWritten > 1);
     int previewPages = -1;
     QString title;
-    PrintDialogHook::setPreviewResponder([&](QPrintPreviewDialog& preview) {
+    PrintPreviewHook::setResponder([&](QPrintPreviewDialog& preview) {
         preview.show();
         auto* pages = preview.findChild<QPrintPreviewWidget*>();
         if (pages)
@@ -447,11 +456,7 @@ void SchedulePrintingTest::cancelledPdfLeavesNoFile()
     fillGrid(*window, days(QDate(2016, 1, 1), 366));
     QTemporaryDir dir;
     const QString path = dir.filePath("值班表.pdf");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the user's own file");
-    }
+    QVERIFY(writeBytes(path, "the user's own file"));
     SaveDialogHook::setResponder([&](const SaveDialogRequest&) { return std::optional<QString>(path); });
     struct Shown {
         QString text;
@@ -490,11 +495,7 @@ void SchedulePrintingTest::unwritableFolderGivesTheMessage()
     fillGrid(*window, days(QDate(2016, 1, 1), 7));
     QTemporaryDir dir;
     const QString path = dir.filePath("值班表.pdf");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the user's own file");
-    }
+    QVERIFY(writeBytes(path, "the user's own file"));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     SaveDialogHook::setResponder([&](const SaveDialogRequest&) { return std::optional<QString>(path); });
     ScriptedMessages messages;
@@ -517,11 +518,7 @@ void SchedulePrintingTest::fullDiskGivesTheMessage()
     fillGrid(*window, days(QDate(2016, 1, 1), 7));
     QTemporaryDir dir;
     const QString path = dir.filePath("值班表.pdf");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the user's own file");
-    }
+    QVERIFY(writeBytes(path, "the user's own file"));
     SaveDialogHook::setResponder([&](const SaveDialogRequest&) { return std::optional<QString>(path); });
     ScriptedMessages messages;
     {
@@ -545,12 +542,8 @@ void SchedulePrintingTest::printToFileOnAFullDiskLeavesTheFile()
     fillGrid(*window, days(QDate(2016, 1, 1), 60));
     QTemporaryDir dir;
     const QString path = dir.filePath("打印.pdf");
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(200000, 'A'));
-    }
-    PrintDialogHook::setInstalledPrinters(QStringList{"测试打印机"});
+    QVERIFY(writeBytes(path, QByteArray(200000, 'A')));
+    InstalledPrintersHook::setResponder([] { return QStringList{"测试打印机"}; });
     PrintDialogHook::setResponder([&](QPrinter& printer) {
         printer.setOutputFileName(path);
         return true;

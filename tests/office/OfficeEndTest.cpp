@@ -19,18 +19,6 @@
 
 namespace {
 
-// Ended, or ended and not yet collected by its parent.
-bool hasEnded(int pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < line.size() ? line[close + 2] : 'X';
-    return state == 'Z' || state == 'X';
-}
-
 // The program's event loop ends as when its last window closes.
 void endTheProgramsLoop()
 {
@@ -87,7 +75,7 @@ void OfficeEndTest::hiddenCopyIsClosedAndTheOfficeEnds()
     // Killed processes go once the kernel has taken them down, which on a
     // busy machine is not at once.
     for (int pid : processes)
-        QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(pid), qPrintable(QString::number(pid)), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(TestOffice::hasEnded(pid), qPrintable(QString::number(pid)), 10000);
     api->release(copy);
 }
 
@@ -115,7 +103,7 @@ void OfficeEndTest::officeStillStartingIsEnded()
     // Killed processes go once the kernel has taken them down, which on a
     // busy machine is not at once.
     for (int pid : processes)
-        QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(pid), qPrintable(QString::number(pid)), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(TestOffice::hasEnded(pid), qPrintable(QString::number(pid)), 10000);
 }
 
 QTEST_MAIN(OfficeEndTest)

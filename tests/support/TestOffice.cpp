@@ -71,12 +71,15 @@ QList<QByteArray> statusAfterName(const QString& statPath)
     return close < 0 ? QList<QByteArray>() : line.mid(close + 2).split(' ');
 }
 
-// Ended, or ended and not yet collected by its parent.
-bool hasEnded(int pid)
+} // namespace
+
+bool TestOffice::hasEnded(int pid)
 {
     const QList<QByteArray> status = statusAfterName(QStringLiteral("/proc/%1/stat").arg(pid));
     return status.isEmpty() || status[0] == "Z" || status[0] == "X";
 }
+
+namespace {
 
 // Whether every thread of the process is in the stopped state: only then
 // does none of them run again before it is continued.

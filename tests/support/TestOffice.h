@@ -23,6 +23,10 @@ public:
     const DutyOfficeApi* api() const { return office_; }
     static QString errorString();
 
+    // Whether the process has ended (or ended and not yet been collected by
+    // its parent).
+    static bool hasEnded(int pid);
+
     // The processes of the office this binary started: its launcher,
     // everything below it (soffice.bin), and whatever else runs on this
     // private profile; empty when it started none.
