@@ -206,15 +206,19 @@ void SharedRosterFileTest::actionsWaitForALockHeldElsewhere()
     }
 }
 
-// Two programs (real processes) append 300 people each at the same time,
+// Two programs (real processes) append 1,000 people each at the same time,
 // one by one as the add dialog does, while this one starts again and again
 // on the same file. Every person is stored once, no add fails, and every
 // start opens with a list the store really held.
+// The file lies in memory: on a disk that other work keeps busy, one
+// commit can wait seconds for the disk while holding the lock, and then a
+// second program's add fails after its wait, rightly, whatever the wait does
+// to find the gaps between another program's writes.
 void SharedRosterFileTest::twoProgramsAddingAtOnceStoreEveryone()
 {
-    constexpr int kEach = 300;
+    constexpr int kEach = 1000;
     const QStringList prefixes{QStringLiteral("甲"), QStringLiteral("乙")};
-    RosterFile file;
+    const RosterFile file(QStringLiteral("/dev/shm"), {});
     QList<QProcess*> writers;
     for (const QString& prefix : prefixes) {
         auto* p = new QProcess(this);

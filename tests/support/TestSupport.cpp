@@ -51,6 +51,20 @@ void bindOrNull(sqlite3_stmt* stmt, int i, const QString& text)
 RosterFile::RosterFile(const QList<Person>& people, const QString& password)
     : password_(password)
 {
+    create(people);
+}
+
+RosterFile::RosterFile(const QString& parentFolder, const QList<Person>& people)
+    : dir_(parentFolder + QStringLiteral("/roster-test-XXXXXX"))
+    , password_(kTestPassword)
+{
+    if (!dir_.isValid())
+        qFatal("cannot make a folder under %s: %s", qPrintable(parentFolder), qPrintable(dir_.errorString()));
+    create(people);
+}
+
+void RosterFile::create(const QList<Person>& people)
+{
     path_ = dir_.filePath(QStringLiteral("值班人员.db"));
     QString error;
     if (!createRosterFile(path_, password_, {}, &error))

@@ -21,6 +21,9 @@ inline const QString kTestPassword = QStringLiteral("test-key.1");
 class RosterFile {
 public:
     explicit RosterFile(const QList<Person>& people = {}, const QString& password = kTestPassword);
+    // The file in a new folder under parentFolder, e.g. on a file system in
+    // memory, where a commit never waits for the disk.
+    RosterFile(const QString& parentFolder, const QList<Person>& people);
     ~RosterFile();
 
     QString path() const { return path_; }
@@ -43,6 +46,8 @@ public:
     QByteArray bytes() const;
 
 private:
+    void create(const QList<Person>& people);
+
     QTemporaryDir dir_;
     QString path_;
     QString password_;
