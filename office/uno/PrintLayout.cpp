@@ -48,16 +48,16 @@ uno::Reference<beans::XPropertySet> pageStyleOf(const DutyOfficeDocument* docume
     OUString name;
     sheetProperties->getPropertyValue("PageStyle") >>= name;
     const uno::Reference<style::XStyleFamiliesSupplier> families(document->document, uno::UNO_QUERY_THROW);
-    const uno::Reference<container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"),
-                                                             uno::UNO_QUERY_THROW);
-    return uno::Reference<beans::XPropertySet>(pageStyles->getByName(name), uno::UNO_QUERY_THROW);
+    const auto pageStyles =
+        families->getStyleFamilies()->getByName("PageStyles").get<uno::Reference<container::XNameAccess>>();
+    return pageStyles->getByName(name).get<uno::Reference<beans::XPropertySet>>();
 }
 
 uno::Reference<sheet::XHeaderFooterContent> contentOf(const uno::Reference<beans::XPropertySet>& style,
                                                       const char* property)
 {
-    return uno::Reference<sheet::XHeaderFooterContent>(style->getPropertyValue(OUString::createFromAscii(property)),
-                                                       uno::UNO_QUERY_THROW);
+    return style->getPropertyValue(OUString::createFromAscii(property))
+        .get<uno::Reference<sheet::XHeaderFooterContent>>();
 }
 
 table::BorderLine2 thinLine()
@@ -160,8 +160,9 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
 
         // The first row of the range on every printed page.
         const uno::Reference<sheet::XPrintAreas> printAreas(target, uno::UNO_QUERY_THROW);
+        // Setting the title rows turns their printing on; each change of
+        // the print ranges makes the office lay out the pages again.
         printAreas->setTitleRows(table::CellRangeAddress(sal_Int16(sheet), left, top, right, top));
-        printAreas->setPrintTitleRows(true);
         return 1;
     });
 }

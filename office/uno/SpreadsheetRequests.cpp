@@ -24,6 +24,9 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 using namespace css;
 using rtl::OUString;
@@ -39,6 +42,92 @@ uno::Reference<awt::XWindow> windowOf(const DutyOfficeDocument* document)
 // Rows stored with one request each: a give-up ends the writing after the
 // block at hand, and a table of ten years' days is still a single block.
 constexpr int kRowsPerWrite = 4096;
+
+// Each column's texts, each once, in the order they first appear.
+std::vector<std::vector<OUString>> distinctTexts(const char16_t* const* texts, const int* lengths, int rows,
+                                                 int columns)
+{
+    std::vector<std::vector<OUString>> distinct{std::size_t(columns)};
+    std::vector<std::unordered_set<std::u16string_view>> seen{std::size_t(columns)};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t i = std::size_t(r) * std::size_t(columns) + std::size_t(c);
+            const std::u16string_view text(texts[i] ? texts[i] : u"",
+                                           texts[i] && lengths[i] > 0 ? std::size_t(lengths[i]) : 0);
+            if (seen[std::size_t(c)].insert(text).second)
+                distinct[std::size_t(c)].push_back(ouStringOf(texts[i], lengths[i]));
+        }
+    }
+    return distinct;
+}
+
+// Strings given to setDataArray are stored as text cells as they are:
+// never parsed as a formula, a number or a date.
+void storeBlock(const uno::Reference<sheet::XSpreadsheet>& target, int top, int left, int rows, int columns,
+                const uno::Sequence<uno::Sequence<uno::Any>>& data)
+{
+    const uno::Reference<table::XCellRange> block =
+        target->getCellRangeByPosition(left, top, left + columns - 1, top + rows - 1);
+    uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->setDataArray(data);
+}
+
+// Fits the columns from left whose flag equals which, each run of adjacent
+// ones with one request: the office measures their contents once.
+void fitColumnRuns(const uno::Reference<sheet::XSpreadsheet>& target, int top, int left, const std::vector<bool>& flags,
+                   bool which)
+{
+    const int columns = int(flags.size());
+    for (int first = 0; first < columns;) {
+        if (flags[std::size_t(first)] != which) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < columns && flags[std::size_t(last + 1)] == which)
+            ++last;
+        const uno::Reference<table::XColumnRowRange> run(
+            target->getCellRangeByPosition(left + first, top, left + last, top), uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet>(run->getColumns(), uno::UNO_QUERY_THROW)
+            ->setPropertyValue("OptimalWidth", uno::Any(true));
+        first = last + 1;
+    }
+}
+
+// Columns that repeat a few texts (the names of a rotation) are fitted
+// before the table is written, on those texts alone in their top rows,
+// which the table then overwrites: the office measures every cell of a
+// column it fits, as dearly as it measures each for its row's height, and
+// a fitted column is as wide as its widest text wherever that stands.
+// Returns which columns it fitted.
+std::vector<bool> fitRepeatingColumns(const uno::Reference<sheet::XSpreadsheet>& target, int top, int left, int rows,
+                                      int columns, const char16_t* const* texts, const int* lengths)
+{
+    const std::vector<std::vector<OUString>> distinct = distinctTexts(texts, lengths, rows, columns);
+    std::vector<bool> repeating(std::size_t(columns), false);
+    int distinctRows = 0;
+    for (std::size_t c = 0; c < distinct.size(); ++c) {
+        const int count = int(distinct[c].size());
+        if (2 * count <= rows) {
+            repeating[c] = true;
+            distinctRows = std::max(distinctRows, count);
+        }
+    }
+    if (distinctRows == 0)
+        return repeating;
+    stopIfGivenUp();
+    uno::Sequence<uno::Sequence<uno::Any>> data(distinctRows);
+    auto* rowArray = data.getArray();
+    for (int r = 0; r < distinctRows; ++r) {
+        rowArray[r].realloc(columns);
+        uno::Any* cells = rowArray[r].getArray();
+        for (std::size_t c = 0; c < distinct.size(); ++c)
+            cells[c] <<= repeating[c] && std::size_t(r) < distinct[c].size() ? distinct[c][std::size_t(r)] : OUString();
+    }
+    storeBlock(target, top, left, distinctRows, columns, data);
+    stopIfGivenUp();
+    fitColumnRuns(target, top, left, repeating, true);
+    return repeating;
+}
 
 uno::Reference<beans::XPropertySet> columnOf(const DutyOfficeDocument* document, int sheet, int column)
 {
@@ -61,7 +150,9 @@ void closeQuietly(const uno::Reference<uno::XInterface>& document)
 uno::Reference<sheet::XSpreadsheet> sheetAt(const DutyOfficeDocument* document, int index)
 {
     const uno::Reference<container::XIndexAccess> sheets(document->document->getSheets(), uno::UNO_QUERY_THROW);
-    return uno::Reference<sheet::XSpreadsheet>(sheets->getByIndex(index), uno::UNO_QUERY_THROW);
+    // Taken out of the answer as it is: a query would be one more round
+    // trip to the office.
+    return sheets->getByIndex(index).get<uno::Reference<sheet::XSpreadsheet>>();
 }
 
 DutyOfficeDocument* newSpreadsheet()
@@ -98,8 +189,9 @@ int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int r
         return 0;
     return guarded(0, [&] {
         const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
-        // The range of all the rows, which a single block is already.
-        uno::Reference<table::XCellRange> whole;
+        const std::vector<bool> fittedFirst = fitColumns
+            ? fitRepeatingColumns(target, top, left, rows, columns, texts, lengths)
+            : std::vector<bool>(std::size_t(columns), false);
         for (int first = 0; first < rows; first += kRowsPerWrite) {
             stopIfGivenUp();
             const int count = std::min(kRowsPerWrite, rows - first);
@@ -113,25 +205,13 @@ int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int r
                     cells[c] <<= ouStringOf(texts[i], lengths[i]);
                 }
             }
-            // Strings given to setDataArray are stored as text cells as they
-            // are: never parsed as a formula, a number or a date.
-            const uno::Reference<table::XCellRange> block = target->getCellRangeByPosition(
-                left, top + first, left + columns - 1, top + first + count - 1);
-            uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->setDataArray(data);
+            storeBlock(target, top + first, left, count, columns, data);
             noteBlockDone();
-            if (count == rows)
-                whole = block;
         }
         if (!fitColumns)
             return 1;
         stopIfGivenUp();
-        // All the written columns with one request: the office measures
-        // their contents once.
-        if (!whole.is())
-            whole = target->getCellRangeByPosition(left, top, left + columns - 1, top + rows - 1);
-        const uno::Reference<table::XColumnRowRange> written(whole, uno::UNO_QUERY_THROW);
-        uno::Reference<beans::XPropertySet>(written->getColumns(), uno::UNO_QUERY_THROW)
-            ->setPropertyValue("OptimalWidth", uno::Any(true));
+        fitColumnRuns(target, top, left, fittedFirst, false);
         return 1;
     });
 }

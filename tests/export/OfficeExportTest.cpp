@@ -75,6 +75,7 @@ private slots:
     void cleanup();
 
     void exportedDocumentHoldsTheGridAsText();
+    void rotationColumnsFitTheirWidestText();
     void exportedDocumentIsReadyToPrint();
     void secondExportLeavesTheFirstDocumentAlone();
     void stoppedOfficeEndsTheExportAtTheLimit();
@@ -151,6 +152,38 @@ void OfficeExportTest::exportedDocumentHoldsTheGridAsText()
     QVERIFY(document->columnWidth(0, 0, &dateWidth, &optimal));
     QVERIFY(document->columnWidth(0, 5, &defaultWidth, &optimal));
     QVERIFY2(dateWidth > defaultWidth, "the date column kept the default width");
+}
+
+// A rotation repeats a few names down the table; its columns are fitted on
+// those names alone, before the table is written over them. Each column is
+// still exactly as wide as its widest text, also where that text stands
+// only in the last row, and every cell holds what the grid holds.
+void OfficeExportTest::rotationColumnsFitTheirWidestText()
+{
+    Rows days;
+    const QStringList leaders{"王五", "赵六", "孙七"};
+    const QStringList dayShift{"钱 七", "李四"};
+    const QStringList nightShift{"周八", "", "吴九", "郑十"};
+    for (int d = 1; d <= 40; ++d)
+        days.append({QStringLiteral("2016年3月%1日").arg(d), leaders[d % 3], dayShift[d % 2], nightShift[d % 4]});
+    days.last()[1] = QStringLiteral("欧阳一个很长很长的名字");
+    days.last()[3] = QStringLiteral("=WIDEST(\"at the end\")");
+    RosterFile file;
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    ScriptedMessages messages;
+    fillGrid(*window, days);
+    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+    QVERIFY(messages.shown.isEmpty());
+    const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
+    QVERIFY(document);
+    compareSheet(*document, Rows{kExportHeaders} + days);
+    for (int c = 0; c < 4; ++c) {
+        int width = 0;
+        int optimal = 0;
+        QVERIFY(document->columnWidth(0, c, &width, &optimal));
+        QVERIFY2(width == optimal, qPrintable(QString("column %1: %2 != %3").arg(c).arg(width).arg(optimal)));
+    }
 }
 
 // The sheet prints as a table: its own header and footer in place of the
