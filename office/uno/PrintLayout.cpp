@@ -40,9 +40,9 @@ constexpr sal_Int16 kThinLine = 26; // 1/100 mm
 constexpr const char* kHeaderContent = "RightPageHeaderContent";
 constexpr const char* kFooterContent = "RightPageFooterContent";
 
-// The page style the sheet prints with.
-uno::Reference<beans::XPropertySet> pageStyleOf(const DutyOfficeDocument* document,
-                                                const uno::Reference<sheet::XSpreadsheet>& sheet)
+// The page style the sheet prints with, as the interface asked for.
+template <typename Interface>
+uno::Reference<Interface> pageStyleOf(const DutyOfficeDocument* document, const uno::Reference<sheet::XSpreadsheet>& sheet)
 {
     const uno::Reference<beans::XPropertySet> sheetProperties(sheet, uno::UNO_QUERY_THROW);
     OUString name;
@@ -50,7 +50,7 @@ uno::Reference<beans::XPropertySet> pageStyleOf(const DutyOfficeDocument* docume
     const uno::Reference<style::XStyleFamiliesSupplier> families(document->document, uno::UNO_QUERY_THROW);
     const auto pageStyles =
         families->getStyleFamilies()->getByName("PageStyles").get<uno::Reference<container::XNameAccess>>();
-    return pageStyles->getByName(name).get<uno::Reference<beans::XPropertySet>>();
+    return pageStyles->getByName(name).get<uno::Reference<Interface>>();
 }
 
 uno::Reference<sheet::XHeaderFooterContent> contentOf(const uno::Reference<beans::XPropertySet>& style,
@@ -119,15 +119,18 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
         // page style, the borders, the title row.
         stopIfGivenUp();
         const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
-        const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, target);
+        const auto style = pageStyleOf<beans::XMultiPropertySet>(document, target);
         // The header in place of the sheet's name, "第 N 页" in place of the
         // office's "Page N".
         // A new document's page style has only a centre part in each: the
         // left and right parts are empty already, and every request to the
         // office costs a round trip.
-        const uno::Reference<sheet::XHeaderFooterContent> headerContent = contentOf(style, kHeaderContent);
+        const OUString contentNames[] = {OUString::createFromAscii(kHeaderContent),
+                                         OUString::createFromAscii(kFooterContent)};
+        const uno::Sequence<uno::Any> contents = style->getPropertyValues(uno::Sequence<OUString>(contentNames, 2));
+        const auto headerContent = contents[0].get<uno::Reference<sheet::XHeaderFooterContent>>();
+        const auto footerContent = contents[1].get<uno::Reference<sheet::XHeaderFooterContent>>();
         headerContent->getCenterText()->setString(ouStringOf(header, headerLength));
-        const uno::Reference<sheet::XHeaderFooterContent> footerContent = contentOf(style, kFooterContent);
         const uno::Reference<text::XText> middle = footerContent->getCenterText();
         middle->setString(OUString::fromUtf8("第 "));
         const uno::Reference<lang::XMultiServiceFactory> factory(document->document, uno::UNO_QUERY_THROW);
@@ -145,7 +148,7 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
                                        uno::Any(true), uno::Any(footerContent), uno::Any(headerContent)};
         const uno::Sequence<OUString> names(nameArray, 7);
         const uno::Sequence<uno::Any> values(valueArray, 7);
-        uno::Reference<beans::XMultiPropertySet>(style, uno::UNO_QUERY_THROW)->setPropertyValues(names, values);
+        style->setPropertyValues(names, values);
         stopIfGivenUp();
         // Borders round every cell of the range, inner lines included, with
         // one request.
@@ -174,7 +177,7 @@ int readPrintLayout(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayo
         return 0;
     return guarded(0, [&] {
         const uno::Reference<sheet::XSpreadsheet> target = sheetAt(document, sheet);
-        const uno::Reference<beans::XPropertySet> style = pageStyleOf(document, target);
+        const auto style = pageStyleOf<beans::XPropertySet>(document, target);
         bool on = false;
         style->getPropertyValue("HeaderIsOn") >>= on;
         layout->headerShown = on ? 1 : 0;
