@@ -33,7 +33,9 @@ bool BusyRosterWait::waitWhileBusy(RosterConnection& connection)
     box.show();
     loop.exec();
     retry.stop();
-    if (cancelled) {
+    // Still busy without a cancel: every event loop ended because the
+    // program is ending (a termination signal), which says nothing either.
+    if (cancelled || connection.isBusy()) {
         connection = RosterConnection();
         return false;
     }

@@ -12,7 +12,7 @@ inline const QString kRosterBusyCaption = QStringLiteral("等待人员表");
 // user likes, while the file's first read is tried again every
 // kRetryIntervalMs. True once the connection is no longer busy (open, or
 // closed when the file then proves unreadable); false when the user
-// cancelled, the connection then closed.
+// cancelled or the program is ending, the connection then closed.
 namespace BusyRosterWait {
 
 inline constexpr int kRetryIntervalMs = 100;

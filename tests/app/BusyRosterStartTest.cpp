@@ -63,6 +63,8 @@ private slots:
 
     void lockedFileIsWaitedFor_data();
     void lockedFileIsWaitedFor();
+    // Last: once the program is ending, no event loop of this test runs.
+    void programEndingDuringTheWaitSaysNothing();
 };
 
 void BusyRosterStartTest::lockedFileIsWaitedFor_data()
@@ -103,6 +105,26 @@ void BusyRosterStartTest::lockedFileIsWaitedFor()
     QCOMPARE(w.数据库连接.isOpen(), opens);
     for (QWidget* top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QProgressDialog*>(top));
+    lock.release();
+    QCOMPARE(file.rows(), QList<Person>{zhang});
+}
+
+// A termination signal while the box waits ends every event loop, as the
+// close button does (app/TerminationSignals): the start ends without a
+// word, not with the message for a damaged file, and the file stays as it is.
+void BusyRosterStartTest::programEndingDuringTheWaitSaysNothing()
+{
+    const Person zhang{QStringLiteral("张三"), kStaffPost, kMan};
+    RosterFile file({zhang});
+    ScriptedMessages messages;
+    HeldLock lock(file);
+    WhenWaitBoxShows whenShown([](QProgressDialog*) { QCoreApplication::exit(0); });
+
+    MainWindow w;
+    QVERIFY(!prepareMainWindow(w, file.path()));
+    QVERIFY2(whenShown.shown, "no wait box");
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(!w.数据库连接.isOpen());
     lock.release();
     QCOMPARE(file.rows(), QList<Person>{zhang});
 }
