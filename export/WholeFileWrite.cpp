@@ -37,6 +37,23 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// The file a path names in the end: a symbolic link is written through,
+// as editors do, so that the link stays and its target gets the bytes (a
+// link whose target is missing gets it made). Empty for a circle of links.
+QString throughLinks(const QString& path)
+{
+    // As many links as the system itself follows before it gives up.
+    constexpr int kMaxLinks = 40;
+    QString file = path;
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            return file;
+        file = info.symLinkTarget();
+    }
+    return QString();
+}
+
 } // namespace
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, int* error)
@@ -47,7 +64,12 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, int* error)
             *error = errno;
         return false;
     };
-    const QFileInfo target(path);
+    const QString file = throughLinks(path);
+    if (file.isEmpty()) {
+        errno = ELOOP;
+        return failed();
+    }
+    const QFileInfo target(file);
     // Beside the target, so that the rename at the end stays on one file
     // system and replaces the old file in one step. Removed unless renamed.
     QTemporaryFile temporary(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
@@ -55,10 +77,10 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, int* error)
         return failed();
     const int fd = temporary.handle();
     struct stat old {};
-    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    const mode_t mode = ::stat(QFile::encodeName(file).constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
         return failed();
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
         return failed();
     temporary.setAutoRemove(false);
     return true;

@@ -116,6 +116,9 @@ private slots:
     void fullDiskLeavesTheFileAsItWas();
     void unwritableFolderLeavesTheFileAsItWas_data();
     void unwritableFolderLeavesTheFileAsItWas();
+    void savingThroughALinkKeepsTheLink_data();
+    void savingThroughALinkKeepsTheLink();
+    void circleOfLinksWritesNothing();
 
 private:
     std::unique_ptr<RosterFile> roster_;
@@ -403,6 +406,70 @@ void SaveScheduleAsTest::csvReadByLibreOfficeAsWritten()
     }
 }
 #endif
+
+// A name that is a symbolic link (a table kept in a shared folder, linked
+// from the documents folder) is written through: the link stays as it was,
+// its target gets the table, whole, and nothing is left beside either.
+void SaveScheduleAsTest::savingThroughALinkKeepsTheLink_data()
+{
+    QTest::addColumn<QString>("linkTarget"); // as the link holds it
+    QTest::addColumn<bool>("targetExisted");
+    QTest::addColumn<bool>("viaSecondLink");
+    QTest::newRow("to a file elsewhere") << "<folder>/共享/值班表.csv" << true << false;
+    QTest::newRow("relative") << "共享/值班表.csv" << true << false;
+    QTest::newRow("to a file not yet there") << "共享/值班表.csv" << false << false;
+    QTest::newRow("through a second link") << "second.csv" << true << true;
+}
+
+void SaveScheduleAsTest::savingThroughALinkKeepsTheLink()
+{
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, targetExisted);
+    QFETCH(bool, viaSecondLink);
+    fillGrid(*window_, kDays);
+    const QDir folder(folder_->path());
+    QVERIFY(folder.mkdir(QStringLiteral("共享")));
+    const QString target = folder.filePath(QStringLiteral("共享/值班表.csv"));
+    if (targetExisted)
+        writeFile(target, "the table of last week");
+    linkTarget.replace(QStringLiteral("<folder>"), folder.path());
+    const QString link = folder.filePath(QStringLiteral("link.csv"));
+    QVERIFY(QFile::link(linkTarget, link));
+    if (viaSecondLink)
+        QVERIFY(QFile::link(QStringLiteral("共享/值班表.csv"), folder.filePath(QStringLiteral("second.csv"))));
+    ScriptedMessages messages;
+    ScriptedSaveDialog dialog(link, kCsvFilter);
+
+    saveAsAction(*window_)->trigger();
+
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(link), QFileInfo(folder.filePath(linkTarget)).absoluteFilePath());
+    QVERIFY2(contentsOf(target).startsWith("\xEF\xBB\xBF日期,"), contentsOf(target).left(40).constData());
+    QStringList expected{QStringLiteral("link.csv")};
+    if (viaSecondLink)
+        expected << QStringLiteral("second.csv");
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("共享"))).entryList(QDir::Files | QDir::Hidden), QStringList{"值班表.csv"});
+}
+
+// Links that point at each other name no file: the save fails and says so.
+void SaveScheduleAsTest::circleOfLinksWritesNothing()
+{
+    fillGrid(*window_, kDays);
+    const QDir folder(folder_->path());
+    const QString link = folder.filePath(QStringLiteral("a.csv"));
+    QVERIFY(QFile::link(QStringLiteral("b.csv"), link));
+    QVERIFY(QFile::link(QStringLiteral("a.csv"), folder.filePath(QStringLiteral("b.csv"))));
+    ScriptedMessages messages;
+    ScriptedSaveDialog dialog(link, kCsvFilter);
+
+    saveAsAction(*window_)->trigger();
+
+    QCOMPARE(messages.shown, (QList<ShownMessage>{{saveFailedMessage(link, false), kButtonsOk, QStringLiteral("失败")}}));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), (QStringList{"a.csv", "b.csv"}));
+    QVERIFY(QFileInfo(link).isSymLink());
+}
 
 QTEST_MAIN(SaveScheduleAsTest)
 #include "SaveScheduleAsTest.moc"
