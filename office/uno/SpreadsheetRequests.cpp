@@ -24,6 +24,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -43,19 +44,29 @@ uno::Reference<awt::XWindow> windowOf(const DutyOfficeDocument* document)
 // block at hand, and a table of ten years' days is still a single block.
 constexpr int kRowsPerWrite = 4096;
 
-// Each column's texts, each once, in the order they first appear.
-std::vector<std::vector<OUString>> distinctTexts(const char16_t* const* texts, const int* lengths, int rows,
-                                                 int columns)
+// Each column's texts, each once, in the order they first appear; none
+// for a column that holds more than most of them, which is then no longer
+// looked at.
+std::vector<std::optional<std::vector<OUString>>> repeatedTexts(const char16_t* const* texts, const int* lengths,
+                                                                int rows, int columns, int most)
 {
-    std::vector<std::vector<OUString>> distinct{std::size_t(columns)};
+    std::vector<std::optional<std::vector<OUString>>> distinct(static_cast<std::size_t>(columns), std::vector<OUString>{});
     std::vector<std::unordered_set<std::u16string_view>> seen{std::size_t(columns)};
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const std::size_t i = std::size_t(r) * std::size_t(columns) + std::size_t(c);
+        for (std::size_t c = 0; c < distinct.size(); ++c) {
+            if (!distinct[c])
+                continue;
+            const std::size_t i = std::size_t(r) * distinct.size() + c;
             const std::u16string_view text(texts[i] ? texts[i] : u"",
                                            texts[i] && lengths[i] > 0 ? std::size_t(lengths[i]) : 0);
-            if (seen[std::size_t(c)].insert(text).second)
-                distinct[std::size_t(c)].push_back(ouStringOf(texts[i], lengths[i]));
+            if (!seen[c].insert(text).second)
+                continue;
+            if (int(distinct[c]->size()) == most) {
+                distinct[c].reset();
+                seen[c].clear();
+            } else {
+                distinct[c]->push_back(ouStringOf(texts[i], lengths[i]));
+            }
         }
     }
     return distinct;
@@ -71,19 +82,18 @@ void storeBlock(const uno::Reference<sheet::XSpreadsheet>& target, int top, int 
     uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->setDataArray(data);
 }
 
-// Fits the columns from left whose flag equals which, each run of adjacent
-// ones with one request: the office measures their contents once.
-void fitColumnRuns(const uno::Reference<sheet::XSpreadsheet>& target, int top, int left, const std::vector<bool>& flags,
-                   bool which)
+// Fits the columns from left that are flagged, each run of adjacent ones
+// with one request: the office measures their contents once.
+void fitColumnRuns(const uno::Reference<sheet::XSpreadsheet>& target, int top, int left, const std::vector<bool>& fit)
 {
-    const int columns = int(flags.size());
+    const int columns = int(fit.size());
     for (int first = 0; first < columns;) {
-        if (flags[std::size_t(first)] != which) {
+        if (!fit[std::size_t(first)]) {
             ++first;
             continue;
         }
         int last = first;
-        while (last + 1 < columns && flags[std::size_t(last + 1)] == which)
+        while (last + 1 < columns && fit[std::size_t(last + 1)])
             ++last;
         const uno::Reference<table::XColumnRowRange> run(
             target->getCellRangeByPosition(left + first, top, left + last, top), uno::UNO_QUERY_THROW);
@@ -102,15 +112,15 @@ void fitColumnRuns(const uno::Reference<sheet::XSpreadsheet>& target, int top, i
 std::vector<bool> fitRepeatingColumns(const uno::Reference<sheet::XSpreadsheet>& target, int top, int left, int rows,
                                       int columns, const char16_t* const* texts, const int* lengths)
 {
-    const std::vector<std::vector<OUString>> distinct = distinctTexts(texts, lengths, rows, columns);
+    // Worth it where the texts are at most half the rows.
+    const std::vector<std::optional<std::vector<OUString>>> distinct =
+        repeatedTexts(texts, lengths, rows, columns, rows / 2);
     std::vector<bool> repeating(std::size_t(columns), false);
     int distinctRows = 0;
     for (std::size_t c = 0; c < distinct.size(); ++c) {
-        const int count = int(distinct[c].size());
-        if (2 * count <= rows) {
-            repeating[c] = true;
-            distinctRows = std::max(distinctRows, count);
-        }
+        repeating[c] = distinct[c].has_value();
+        if (distinct[c])
+            distinctRows = std::max(distinctRows, int(distinct[c]->size()));
     }
     if (distinctRows == 0)
         return repeating;
@@ -121,11 +131,11 @@ std::vector<bool> fitRepeatingColumns(const uno::Reference<sheet::XSpreadsheet>&
         rowArray[r].realloc(columns);
         uno::Any* cells = rowArray[r].getArray();
         for (std::size_t c = 0; c < distinct.size(); ++c)
-            cells[c] <<= repeating[c] && std::size_t(r) < distinct[c].size() ? distinct[c][std::size_t(r)] : OUString();
+            cells[c] <<= distinct[c] && std::size_t(r) < distinct[c]->size() ? (*distinct[c])[std::size_t(r)] : OUString();
     }
     storeBlock(target, top, left, distinctRows, columns, data);
     stopIfGivenUp();
-    fitColumnRuns(target, top, left, repeating, true);
+    fitColumnRuns(target, top, left, repeating);
     return repeating;
 }
 
@@ -211,7 +221,9 @@ int writeTexts(DutyOfficeDocument* document, int sheet, int top, int left, int r
         if (!fitColumns)
             return 1;
         stopIfGivenUp();
-        fitColumnRuns(target, top, left, fittedFirst, false);
+        std::vector<bool> rest(fittedFirst.size());
+        std::transform(fittedFirst.begin(), fittedFirst.end(), rest.begin(), [](bool fitted) { return !fitted; });
+        fitColumnRuns(target, top, left, rest);
         return 1;
     });
 }

@@ -89,7 +89,7 @@ private slots:
 private:
     void fillGrid(MainWindow& window, const Rows& days);
     // The next export into the office, once it answers again, is whole.
-    void nextExportWorks(MainWindow& window);
+    void nextExportWorks(MainWindow& window, const Rows& days = kDays);
 
     std::unique_ptr<TestOffice> office_;
 };
@@ -120,14 +120,14 @@ void OfficeExportTest::fillGrid(MainWindow& window, const Rows& days)
             window.grid().setCellText(j + 1, c, days[j][c]);
 }
 
-void OfficeExportTest::nextExportWorks(MainWindow& window)
+void OfficeExportTest::nextExportWorks(MainWindow& window, const Rows& days)
 {
     ScriptedMessages messages;
-    fillGrid(window, kDays);
+    fillGrid(window, days);
     QTest::mouseClick(window.findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(window.Excel工作簿1.document());
-    compareSheet(*window.Excel工作簿1.document(), Rows{kExportHeaders} + kDays);
+    compareSheet(*window.Excel工作簿1.document(), Rows{kExportHeaders} + days);
 }
 
 void OfficeExportTest::exportedDocumentHoldsTheGridAsText()
@@ -171,13 +171,9 @@ void OfficeExportTest::rotationColumnsFitTheirWidestText()
     RosterFile file;
     const std::unique_ptr<MainWindow> window = startMainWindow(file);
     QVERIFY(window);
-    ScriptedMessages messages;
-    fillGrid(*window, days);
-    QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
-    QVERIFY(messages.shown.isEmpty());
+    nextExportWorks(*window, days);
     const std::shared_ptr<CalcDocument> document = window->Excel工作簿1.document();
     QVERIFY(document);
-    compareSheet(*document, Rows{kExportHeaders} + days);
     for (int c = 0; c < 4; ++c) {
         int width = 0;
         int optimal = 0;
