@@ -43,6 +43,7 @@ public:
     bool odbcConnect(const QString& connectionText) override;
     ConnectFailure connectFailure() const override { return connectFailure_; }
     void setReadingProgress(std::function<bool(double)> progress) override { progress_ = std::move(progress); }
+    void setTextEncodingChooser(CsvEncodingChooser choose) override { chooseEncoding_ = std::move(choose); }
     Handle odbcQuery(const QString& query) override;
     qsizetype odbcRowCount(Handle handle) override;
     void odbcMoveFirst(Handle handle) override;
@@ -69,4 +70,5 @@ private:
     QHash<Handle, std::shared_ptr<Result>> results_;
     Handle lastHandle_ = 0;
     std::function<bool(double)> progress_;
+    CsvEncodingChooser chooseEncoding_;
 };
