@@ -18,7 +18,8 @@
 // hidden and read-only in LibreOffice, through the office bridge; a CSV
 // file is read here, with no office, as a table of one sheet named sheet1
 // whose values are all texts, in whichever common encoding it was saved
-// (import/CsvEncoding.h).
+// (import/CsvEncoding.h; the chooser decides between readings about
+// equally plausible).
 //
 // The first row holds the column titles; the result is every further row
 // of the sheet's used area, columns by position from column a, of it the
