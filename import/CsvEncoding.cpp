@@ -107,12 +107,12 @@ std::optional<QString> readingOf(CsvEncoding encoding, QByteArrayView bytes)
     return text;
 }
 
-// Where a line too long for the sample may be cut: a byte that no
-// character of these encodings has inside it (their second bytes are
-// 0x30-0x39 and from 0x40 on).
-bool endsAField(char b)
+// Where a line too long for the sample may be cut: before a byte that no
+// character of these encodings has inside it (their later bytes are
+// 0x30-0x39 and from 0x40 on): separators, blanks, quotes.
+bool mayCutBefore(char b)
 {
-    return b == ',' || b == ';' || b == '\t' || b == ' ' || b == '"' || b == '\r';
+    return uchar(b) < 0x30 || (uchar(b) > 0x39 && uchar(b) < 0x40);
 }
 
 // The lines of the file that hold more than ASCII, up to the sample's size:
@@ -131,7 +131,7 @@ QByteArray sampleOf(QByteArrayView bytes)
             continue;
         if (line.size() > kSampleLineBytes) {
             qsizetype cut = kSampleLineBytes;
-            while (cut > 0 && !endsAField(line[cut]))
+            while (cut > 0 && !mayCutBefore(line[cut]))
                 --cut;
             if (cut == 0)
                 continue;

@@ -343,12 +343,18 @@ double textImplausibility(QStringView text, HanScript script)
 {
     double bits = 0;
     unsigned alphabets = 0;
+    // A value written again says nothing new of the encoding: each counts
+    // once.
+    QSet<QStringView> counted;
     qsizetype begin = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !endsField(text[i]))
             continue;
-        if (i > begin)
-            bits += fieldCost(text.sliced(begin, i - begin), script, alphabets);
+        const QStringView field = text.sliced(begin, i - begin);
+        if (!field.isEmpty() && !counted.contains(field)) {
+            counted.insert(field);
+            bits += fieldCost(field, script, alphabets);
+        }
         begin = i + 1;
     }
     for (unsigned a = alphabets; a; a &= a - 1)

@@ -97,6 +97,8 @@ void CsvTableTest::decoding_data()
         << QString("Müller,José\n").toUtf8() << std::optional<QString>("Müller,José\n");
     // GBK's 郭航 is Big5's 廖瑤: nobody here to ask.
     QTest::newRow("equally plausible readings") << gbk("郭航\n") << std::optional<QString>();
+    QTest::newRow("equally plausible, written again and again")
+        << gbk(QString("郭航,郭航\n").repeated(1000)) << std::optional<QString>();
     // An end-of-file mark of old DOS programs; byte-order marks of files
     // joined together.
     QTest::newRow("ending in Ctrl-Z") << gbk("张三,男\r\n\x1A") << std::optional<QString>("张三,男\r\n");
