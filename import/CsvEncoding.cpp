@@ -1,24 +1,52 @@
 #include "import/CsvEncoding.h"
 
+#include "import/TextPlausibility.h"
+
 #include <QStringDecoder>
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 
-std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
+// Readings closer than this, in bits (a factor of eight in likelihood),
+// are about equally plausible: the user decides.
+constexpr double kEquallyPlausible = 3;
+// The lines that hold more than ASCII, as far as they are judged: enough
+// for thousands of names, few enough that a large file costs nothing more
+// than its decoding.
+constexpr qsizetype kSampleBytes = 64 * 1024;
+constexpr qsizetype kSampleLineBytes = 4096;
+// What the user is shown of a reading.
+constexpr qsizetype kLinesShown = 5;
+constexpr qsizetype kCharactersShownALine = 40;
+
+constexpr char16_t kCtrlZ = 0x1A;
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
+std::optional<QString> decodeStrictly(CsvEncoding encoding, QByteArrayView bytes)
 {
+    QStringDecoder decoder = [&] {
+        constexpr auto kFlags = QStringDecoder::Flag::Stateless;
+        switch (encoding) {
+        case CsvEncoding::Utf8:
+            return QStringDecoder(QStringDecoder::Utf8, kFlags);
+        case CsvEncoding::Utf16LE:
+            return QStringDecoder(QStringDecoder::Utf16LE, kFlags);
+        case CsvEncoding::Utf16BE:
+            return QStringDecoder(QStringDecoder::Utf16BE, kFlags);
+        case CsvEncoding::Gb18030:
+            return QStringDecoder("GB18030", kFlags);
+        case CsvEncoding::Big5:
+            break;
+        }
+        return QStringDecoder("Big5", kFlags);
+    }();
     if (!decoder.isValid())
         return std::nullopt;
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
-}
-
-std::optional<QString> decodeStrictly(QStringDecoder::Encoding encoding, QByteArrayView bytes)
-{
-    return decodeStrictly(QStringDecoder(encoding, QStringDecoder::Flag::Stateless), bytes);
 }
 
 // Whether every character is one a table of names may hold: no private-use
@@ -46,90 +74,183 @@ bool isOrdinaryText(const QString& text)
     return true;
 }
 
-// Double-byte characters of GB18030 outside GB2312 (the GBK extensions:
-// rarer hanzi, box drawing, and the like), and its four-byte characters.
-int rareInGb18030(QByteArrayView bytes)
+// Drops what is no part of the table: Ctrl-Z at the end, a byte-order mark
+// at the start of a line.
+void dropMarks(QString& text)
 {
-    int rare = 0;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto lead = uchar(bytes[i]);
-        if (lead < 0x81) {
-            ++i;
-        } else if (i + 1 < bytes.size() && uchar(bytes[i + 1]) >= 0x30 && uchar(bytes[i + 1]) <= 0x39) {
-            ++rare;
-            i += 4;
-        } else {
-            const auto trail = i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0;
-            if (lead < 0xA1 || trail < 0xA1)
-                ++rare;
-            i += 2;
-        }
+    while (text.endsWith(QChar(kCtrlZ)))
+        text.chop(1);
+    qsizetype at = text.indexOf(QChar(kByteOrderMark));
+    if (at < 0)
+        return;
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(QChar(kByteOrderMark), at + 1)) {
+        if (at > 0 && text[at - 1] != u'\n' && text[at - 1] != u'\r')
+            continue;
+        kept += QStringView(text).sliced(from, at - from);
+        from = at + 1;
     }
-    return rare;
+    kept += QStringView(text).sliced(from);
+    text = std::move(kept);
 }
 
-// Double-byte characters of Big5 outside its symbols (A140-A3BF) and its
-// frequent hanzi (A440-C67E).
-int rareInBig5(QByteArrayView bytes)
+std::optional<QString> readingOf(CsvEncoding encoding, QByteArrayView bytes)
 {
-    int rare = 0;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto lead = uchar(bytes[i]);
-        if (lead < 0x81) {
-            ++i;
+    std::optional<QString> text = decodeStrictly(encoding, bytes);
+    if (!text)
+        return std::nullopt;
+    dropMarks(*text);
+    if (!isOrdinaryText(*text))
+        return std::nullopt;
+    return text;
+}
+
+// Where a line too long for the sample may be cut: before a byte that no
+// character of these encodings has inside it (their later bytes are
+// 0x30-0x39 and from 0x40 on): separators, blanks, quotes.
+bool mayCutBefore(char b)
+{
+    return uchar(b) < 0x30 || (uchar(b) > 0x39 && uchar(b) < 0x40);
+}
+
+// The lines of the file that hold more than ASCII, up to the sample's size:
+// where the readings differ.
+QByteArray sampleOf(QByteArrayView bytes)
+{
+    QByteArray sample;
+    qsizetype from = 0;
+    while (from < bytes.size() && sample.size() < kSampleBytes) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(from, end - from);
+        from = end + 1;
+        if (std::all_of(line.begin(), line.end(), [](char b) { return uchar(b) < 0x80; }))
             continue;
+        if (line.size() > kSampleLineBytes) {
+            qsizetype cut = kSampleLineBytes;
+            while (cut > 0 && !mayCutBefore(line[cut]))
+                --cut;
+            if (cut == 0)
+                continue;
+            line = line.first(cut);
         }
-        const int code = lead << 8 | (i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0);
-        if (!(code >= 0xA140 && code <= 0xA3BF) && !(code >= 0xA440 && code <= 0xC67E))
-            ++rare;
-        i += 2;
+        sample += line;
+        sample += '\n';
     }
-    return rare;
+    return sample;
+}
+
+HanScript scriptOf(CsvEncoding encoding)
+{
+    switch (encoding) {
+    case CsvEncoding::Gb18030:
+        return HanScript::Simplified;
+    case CsvEncoding::Big5:
+        return HanScript::Traditional;
+    default:
+        return HanScript::Either;
+    }
+}
+
+// The first lines of a reading's sample, each cut short.
+QString shownLines(const QString& sample)
+{
+    QStringList shown;
+    for (const QStringView line : QStringView(sample).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed().toString();
+        if (trimmed.isEmpty())
+            continue;
+        shown << (trimmed.size() > kCharactersShownALine ? trimmed.first(kCharactersShownALine) + u'…' : trimmed);
+        if (shown.size() == kLinesShown)
+            break;
+    }
+    return shown.join(u'\n');
+}
+
+struct Candidate {
+    CsvEncoding encoding;
+    QString sample;
+    double bits;
+};
+
+CsvText read(QString text)
+{
+    return CsvText{CsvText::Outcome::Read, std::move(text)};
+}
+
+CsvText readMarked(CsvEncoding encoding, QByteArrayView bytes)
+{
+    std::optional<QString> text = readingOf(encoding, bytes);
+    return text ? read(std::move(*text)) : CsvText{};
 }
 
 } // namespace
 
-std::optional<QString> decodeCsvBytes(const QByteArray& bytes)
+CsvText readCsvText(QByteArrayView bytes, const CsvEncodingChooser& choose)
 {
-    const QByteArrayView all(bytes);
-    std::optional<QString> text;
-    // UTF-16 comes in whole pairs of bytes; the decoder drops a last odd one.
-    const bool wholePairs = bytes.size() % 2 == 0;
+    // A byte-order mark names its encoding: bytes it does not read are no
+    // text, whatever another encoding would make of them.
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = decodeStrictly(QStringDecoder::Utf8, all.sliced(3));
-    else if (bytes.startsWith("\xFF\xFE") && wholePairs)
-        text = decodeStrictly(QStringDecoder::Utf16LE, all.sliced(2));
-    else if (bytes.startsWith("\xFE\xFF") && wholePairs)
-        text = decodeStrictly(QStringDecoder::Utf16BE, all.sliced(2));
-    if (text)
-        return isOrdinaryText(*text) ? text : std::nullopt;
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        // A byte-order mark names its encoding: bytes it does not read are
-        // no text, whatever another encoding would make of them.
-        return std::nullopt;
+        return readMarked(CsvEncoding::Utf8, bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // UTF-16 comes in whole pairs of bytes; a Ctrl-Z added to the end
+        // as a single byte is none of them.
+        if (bytes.size() % 2 != 0 && bytes.endsWith('\x1A'))
+            bytes.chop(1);
+        if (bytes.size() % 2 != 0)
+            return CsvText{};
+        return readMarked(bytes.startsWith("\xFF\xFE") ? CsvEncoding::Utf16LE : CsvEncoding::Utf16BE,
+                          bytes.sliced(2));
     }
+    while (bytes.endsWith('\x1A'))
+        bytes.chop(1);
 
-    text = decodeStrictly(QStringDecoder::Utf8, all);
-    if (text)
-        return isOrdinaryText(*text) ? text : std::nullopt;
-
-    struct Reading {
-        const char* encoding;
-        int (*rare)(QByteArrayView);
-    };
-    static constexpr Reading kLegacy[] = {{"GB18030", &rareInGb18030}, {"Big5", &rareInBig5}};
-    std::optional<QString> best;
-    int fewestRare = std::numeric_limits<int>::max();
-    for (const Reading& reading : kLegacy) {
-        std::optional<QString> decoded =
-            decodeStrictly(QStringDecoder(reading.encoding, QStringDecoder::Flag::Stateless), all);
-        if (!decoded || !isOrdinaryText(*decoded))
-            continue;
-        const int rare = reading.rare(all);
-        if (rare < fewestRare) {
-            fewestRare = rare;
-            best = std::move(decoded);
+    const QByteArray sample = sampleOf(bytes);
+    QList<Candidate> candidates;
+    for (const CsvEncoding encoding : {CsvEncoding::Utf8, CsvEncoding::Gb18030, CsvEncoding::Big5}) {
+        std::optional<QString> read = readingOf(encoding, sample);
+        if (read) {
+            const double bits = textImplausibility(*read, scriptOf(encoding));
+            candidates.append({encoding, std::move(*read), bits});
         }
     }
-    return best;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.bits < b.bits; });
+
+    while (!candidates.isEmpty()) {
+        const Candidate best = candidates.takeFirst();
+        std::optional<QString> text = readingOf(best.encoding, bytes);
+        // Beyond the sample the bytes may be no text in this encoding.
+        if (!text)
+            continue;
+        QList<CsvReading> readings{{best.encoding, shownLines(best.sample)}};
+        for (const Candidate& other : std::as_const(candidates)) {
+            // The same characters (a file of ASCII alone) are no other reading.
+            if (other.bits - best.bits >= kEquallyPlausible || other.sample == best.sample)
+                continue;
+            if (readingOf(other.encoding, bytes))
+                readings.append({other.encoding, shownLines(other.sample)});
+        }
+        if (readings.size() == 1)
+            return read(std::move(*text));
+        const std::optional<qsizetype> chosen = choose ? choose(readings) : std::nullopt;
+        if (!chosen || *chosen < 0 || *chosen >= readings.size())
+            return CsvText{CsvText::Outcome::Cancelled, QString()};
+        if (*chosen == 0)
+            return read(std::move(*text));
+        text.reset();
+        return readMarked(readings[*chosen].encoding, bytes);
+    }
+    return CsvText{};
+}
+
+std::optional<QString> decodeCsvBytes(const QByteArray& bytes)
+{
+    CsvText text = readCsvText(bytes, nullptr);
+    if (text.outcome != CsvText::Outcome::Read)
+        return std::nullopt;
+    return std::move(text.text);
 }

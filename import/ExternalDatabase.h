@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/CsvEncoding.h"
 #include "office/SheetValue.h"
 
 #include <QString>
@@ -20,7 +21,8 @@ public:
     enum class ConnectFailure {
         Unreachable, // no such source, or nothing that can read it
         UnknownTextEncoding, // a text file in no encoding the reader knows
-        Cancelled, // the reading's progress was answered with false
+        Cancelled, // the reading's progress was answered with false, or the
+                   // choice of a text encoding with nothing
     };
 
     // Opens the data source; a connection still open is closed once the new
@@ -31,6 +33,10 @@ public:
     // now and then (0 to 1); false stops the reading and fails the
     // connection as Cancelled. Null for none.
     virtual void setReadingProgress(std::function<bool(double share)>) {}
+    // Asked, where a text file reads about equally well in several
+    // encodings, which one to read it in; nothing from it (or no chooser)
+    // fails the connection as Cancelled.
+    virtual void setTextEncodingChooser(CsvEncodingChooser) {}
     // Runs the query and keeps its result, standing on its first row; 0 when
     // the query fails.
     virtual Handle odbcQuery(const QString& query) = 0;

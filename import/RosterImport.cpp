@@ -6,6 +6,7 @@
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
+#include "ui/ChoiceDialog.h"
 #include "ui/FileOpenDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/WorkProgress.h"
@@ -13,6 +14,31 @@
 namespace {
 // Rows stored between two reports of progress.
 constexpr qsizetype kRowsAStep = 1024;
+
+std::optional<qsizetype> askTextEncoding(const QList<CsvReading>& readings)
+{
+    ChoiceQuestion question{kTextEncodingCaption, kTextEncodingQuestion, {}, kTextEncodingWindow};
+    for (const CsvReading& reading : readings)
+        question.options.append({textEncodingLabel(reading.encoding), reading.sample});
+    return askChoice(question);
+}
+} // namespace
+
+QString textEncodingLabel(CsvEncoding encoding)
+{
+    switch (encoding) {
+    case CsvEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case CsvEncoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case CsvEncoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case CsvEncoding::Gb18030:
+        return QStringLiteral("GB18030（简体中文，含 GBK）");
+    case CsvEncoding::Big5:
+        break;
+    }
+    return QStringLiteral("Big5（繁体中文）");
 }
 
 RosterImport::RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store,
@@ -34,8 +60,10 @@ void RosterImport::onImportClicked()
 
     std::optional<WorkProgress> progress;
     database_.setReadingProgress([&](double share) { return advance(progress, share * kImportReadingShare); });
+    database_.setTextEncodingChooser(&askTextEncoding);
     const bool connected = database_.odbcConnect(connectionText(dialog_.fileName()));
     database_.setReadingProgress(nullptr);
+    database_.setTextEncodingChooser(nullptr);
     if (!connected) {
         progress.reset();
         // The user stopped it and knows.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/CsvEncoding.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,13 @@ inline const QString kConnectFailedMessage = QStringLiteral("连接失败");
 // A CSV file whose text is in none of the encodings the import knows.
 inline const QString kUnknownTextEncodingMessage =
     QStringLiteral("无法识别文件的文字编码，未导入任何人员。请将文件另存为 UTF-8 编码的 CSV 文件后再导入。");
+// The question when a CSV file reads about equally well in several
+// encodings: each reading with a few of its lines.
+inline const QString kTextEncodingCaption = QStringLiteral("选择文字编码");
+inline const QString kTextEncodingQuestion =
+    QStringLiteral("无法确定此文件的文字编码，下面几种读法都有可能。请选择姓名显示正确的一种：");
+inline const QString kTextEncodingWindow = QStringLiteral("窗口_文字编码");
+QString textEncodingLabel(CsvEncoding encoding);
 inline const QString kImportDoneMessage = QStringLiteral("导入结束！");
 inline const QString kImportFailedMessage = QStringLiteral("导入失败！");
 // The progress window of a long import, and its share for the reading.
@@ -34,7 +43,9 @@ inline constexpr double kImportReadingShare = 0.3;
 // The whole sheet goes into the store in one transaction: either every row
 // is stored, or none is and the store is as it was. A long import (reading a
 // large CSV file, storing many rows) shows its progress with "取消", which
-// ends it without a word and with nothing stored.
+// ends it without a word and with nothing stored. A CSV file that reads
+// about equally well in several encodings is read in the one the user
+// chooses; a cancel there ends the import without a word as well.
 class RosterImport {
 public:
     RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store, RecordSet& mainSet,

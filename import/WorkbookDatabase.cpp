@@ -119,14 +119,20 @@ bool WorkbookDatabase::odbcConnect(const QString& text)
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return false;
-        const std::optional<QString> csvText = decodeCsvBytes(bytes);
+        const CsvText csvText = readCsvText(bytes, chooseEncoding_);
         bytes = QByteArray(); // the text alone from here on
-        if (!csvText) {
+        switch (csvText.outcome) {
+        case CsvText::Outcome::Read:
+            break;
+        case CsvText::Outcome::UnknownEncoding:
             connectFailure_ = ConnectFailure::UnknownTextEncoding;
+            return false;
+        case CsvText::Outcome::Cancelled:
+            connectFailure_ = ConnectFailure::Cancelled;
             return false;
         }
         auto sheet = std::make_shared<CsvSheet>(kColumnsRead);
-        switch (sheet->read(*csvText, progress_)) {
+        switch (sheet->read(csvText.text, progress_)) {
         case CsvSheet::Reading::Read:
             break;
         case CsvSheet::Reading::Cancelled:

@@ -18,7 +18,8 @@
 // hidden and read-only in LibreOffice, through the office bridge; a CSV
 // file is read here, with no office, as a table of one sheet named sheet1
 // whose values are all texts, in whichever common encoding it was saved
-// (import/CsvEncoding.h).
+// (import/CsvEncoding.h; the chooser decides between readings about
+// equally plausible).
 //
 // The first row holds the column titles; the result is every further row
 // of the sheet's used area, columns by position from column a, of it the
@@ -43,6 +44,7 @@ public:
     bool odbcConnect(const QString& connectionText) override;
     ConnectFailure connectFailure() const override { return connectFailure_; }
     void setReadingProgress(std::function<bool(double)> progress) override { progress_ = std::move(progress); }
+    void setTextEncodingChooser(CsvEncodingChooser choose) override { chooseEncoding_ = std::move(choose); }
     Handle odbcQuery(const QString& query) override;
     qsizetype odbcRowCount(Handle handle) override;
     void odbcMoveFirst(Handle handle) override;
@@ -69,4 +71,5 @@ private:
     QHash<Handle, std::shared_ptr<Result>> results_;
     Handle lastHandle_ = 0;
     std::function<bool(double)> progress_;
+    CsvEncodingChooser chooseEncoding_;
 };

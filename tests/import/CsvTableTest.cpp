@@ -1,7 +1,7 @@
 // CSV files as the import reads them, without an office: the encoding
-// (UTF-8, UTF-16 with its byte-order mark, GB18030 or Big5, whichever gives
-// ordinary text), the separator, quoted fields, and every value the text
-// it holds.
+// (UTF-16 with its byte-order mark; UTF-8, GB18030 or Big5, whichever gives
+// ordinary text likeliest for a roster), the separator, quoted fields, and
+// every value the text it holds.
 
 #include "import/CsvEncoding.h"
 #include "import/CsvTable.h"
@@ -85,10 +85,30 @@ void CsvTableTest::decoding_data()
     QTest::newRow("UTF-16LE mark, then an odd byte") << QByteArray("\xFF\xFE" "a", 3) << std::optional<QString>();
     QTest::newRow("GB18030 four-byte characters") << encoded("GB18030", "𠮷田,女\n") << std::optional<QString>("𠮷田,女\n");
     QTest::newRow("Big5") << encoded("Big5", "陳美玲,值班人員,女\n") << std::optional<QString>("陳美玲,值班人員,女\n");
-    // The same bytes in both: the reading with the fewer rare characters.
+    // The same bytes in two or three encodings: the likeliest reading.
     QTest::newRow("GBK that reads as Big5 too") << gbk("姓名,性别\n王五,男\n")
                                                 << std::optional<QString>("姓名,性别\n王五,男\n");
     QTest::newRow("Big5 that reads as GBK too: 男, not ╧") << encoded("Big5", "男") << std::optional<QString>("男");
+    QTest::newRow("Big5 宋佳, not Шㄎ") << encoded("Big5", "宋佳\r\n") << std::optional<QString>("宋佳\r\n");
+    QTest::newRow("Big5 曹陽, not 变锭") << encoded("Big5", "name\n曹陽\n") << std::optional<QString>("name\n曹陽\n");
+    QTest::newRow("GBK 陈玥, not 麻則") << gbk("陈玥\n") << std::optional<QString>("陈玥\n");
+    QTest::newRow("GBK 袁泉 that is UTF-8 too, not ԬȪ") << gbk("袁泉") << std::optional<QString>("袁泉");
+    QTest::newRow("UTF-8 that is GBK too: Müller, not M眉ller")
+        << QString("Müller,José\n").toUtf8() << std::optional<QString>("Müller,José\n");
+    // GBK's 郭航 is Big5's 廖瑤: nobody here to ask.
+    QTest::newRow("equally plausible readings") << gbk("郭航\n") << std::optional<QString>();
+    QTest::newRow("equally plausible, written again and again")
+        << gbk(QString("郭航,郭航\n").repeated(1000)) << std::optional<QString>();
+    // An end-of-file mark of old DOS programs; byte-order marks of files
+    // joined together.
+    QTest::newRow("ending in Ctrl-Z") << gbk("张三,男\r\n\x1A") << std::optional<QString>("张三,男\r\n");
+    QTest::newRow("ending in Ctrl-Z twice") << QByteArray("a,b\x1A\x1A") << std::optional<QString>("a,b");
+    QTest::newRow("Ctrl-Z inside") << QByteArray("a,\x1A\nb\n") << std::optional<QString>();
+    QTest::newRow("byte-order marks at line starts") << kByteOrderMark + QByteArray("a\n") + kByteOrderMark + "b\r\n"
+                                                     + kByteOrderMark + "c\r" + kByteOrderMark
+                                                     << std::optional<QString>("a\nb\r\nc\r");
+    QTest::newRow("byte-order mark inside a line") << QByteArray("a") + kByteOrderMark + "b\n"
+                                                   << std::optional<QString>(QStringLiteral("a\uFEFFb\n"));
     QTest::newRow("private-use characters in both") << QByteArray("\xFE\xFE") << std::optional<QString>();
     QTest::newRow("control characters") << QByteArray("a,\x01b\n") << std::optional<QString>();
     QTest::newRow("no encoding at all") << QByteArray("\xFF\xFF\xFF") << std::optional<QString>();
