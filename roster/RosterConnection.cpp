@@ -36,6 +36,28 @@ int waitForLock(void*, int attempt)
     return 1;
 }
 
+// SQLite's own check of every page of the file, table and indexes alike,
+// stopped at the first fault. SQLITE_OK when the file is sound, SQLITE_BUSY
+// while another program's lock keeps it from being read, anything else
+// when it cannot be read (a wrong key, a damaged page).
+int checkEveryPage(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            rc = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0
+                     && sqlite3_step(stmt) == SQLITE_DONE
+                 ? SQLITE_OK
+                 : SQLITE_CORRUPT;
+        else if (rc != SQLITE_BUSY)
+            rc = SQLITE_CORRUPT;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 } // namespace
 
 RosterConnection::~RosterConnection()
@@ -77,9 +99,11 @@ sqlite3* RosterConnection::release()
 void RosterConnection::readFirst()
 {
     // The key is only tried at the first read (the slow part: SQLCipher
-    // derives the key here): a wrong key or a damaged file fails with "file
-    // is encrypted or is not a database".
-    const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // derives the key here): a wrong key fails with "file is encrypted or is
+    // not a database". That read is a check of every page, so that a file
+    // that cannot be read whole (a damaged page of the table or of its
+    // index) is never opened, and nothing is ever written into it.
+    const int rc = checkEveryPage(db_);
     busy_ = rc == SQLITE_BUSY;
     if (rc != SQLITE_OK && !busy_)
         close();

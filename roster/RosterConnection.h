@@ -23,7 +23,8 @@ public:
 
     // Opens an existing file (never creates one) keyed with the password;
     // an empty password opens a plain, unencrypted file. Open only when the
-    // file can really be read with that key. Keeps no copy of the password.
+    // file can really be read with that key, every page of it (SQLite's
+    // quick_check). Keeps no copy of the password.
     // The connection waits up to kLockWaitMs for a lock held
     // elsewhere, from its first read on; a lock held longer leaves it busy.
     static RosterConnection open(const QString& fileName, const QString& password);
@@ -43,8 +44,8 @@ public:
 
 private:
     explicit RosterConnection(sqlite3* db) : db_(db) {}
-    // The first read, which tries the key; on SQLITE_BUSY the connection
-    // stays, busy.
+    // The first read, which tries the key and checks every page; on
+    // SQLITE_BUSY the connection stays, busy.
     void readFirst();
     void close();
 
