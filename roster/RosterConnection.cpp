@@ -2,6 +2,7 @@
 
 #include "keyring/WipeMemory.h"
 #include "roster/LockWait.h"
+#include "roster/RosterFileMark.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +59,21 @@ int checkEveryPage(sqlite3* db)
     return rc;
 }
 
+// Gives a plain file its identity, in one transaction; a failure leaves the
+// file as it was.
+int addIdentity(sqlite3* db)
+{
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const QString& statement : kMarkStatements)
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 } // namespace
 
 RosterConnection::~RosterConnection()
@@ -68,6 +84,8 @@ RosterConnection::~RosterConnection()
 RosterConnection::RosterConnection(RosterConnection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
     , busy_(std::exchange(other.busy_, false))
+    , plain_(other.plain_)
+    , mark_(std::exchange(other.mark_, std::nullopt))
 {
 }
 
@@ -77,6 +95,8 @@ RosterConnection& RosterConnection::operator=(RosterConnection&& other) noexcept
         close();
         db_ = std::exchange(other.db_, nullptr);
         busy_ = std::exchange(other.busy_, false);
+        plain_ = other.plain_;
+        mark_ = std::exchange(other.mark_, std::nullopt);
     }
     return *this;
 }
@@ -104,9 +124,26 @@ void RosterConnection::readFirst()
     // that cannot be read whole (a damaged page of the table or of its
     // index) is never opened, and nothing is ever written into it.
     const int rc = checkEveryPage(db_);
+    if (rc == SQLITE_OK && plain_)
+        markPlainFile();
     busy_ = rc == SQLITE_BUSY;
     if (rc != SQLITE_OK && !busy_)
         close();
+}
+
+void RosterConnection::markPlainFile()
+{
+    std::optional<QByteArray> identity = storedIdentity(db_);
+    if (!identity && !sqlite3_db_readonly(db_, "main")) {
+        // Not worth a wait: a file another program keeps locked now gets
+        // its identity at a later open.
+        const NoLockWait noWait;
+        addIdentity(db_);
+        identity = storedIdentity(db_);
+    }
+    // Without one (write-protected, or locked just now) the file is told
+    // apart by its place and its header alone.
+    mark_ = RosterFileMark::read(QFile::decodeName(sqlite3_db_filename(db_, "main")), identity.has_value());
 }
 
 void RosterConnection::tryFirstReadAgain()
@@ -134,6 +171,12 @@ RosterConnection RosterConnection::open(const QString& fileName, const QString& 
         return {};
     }
     RosterConnection connection(db);
+    connection.plain_ = password.isEmpty();
+    // An encrypted file's mark is its salt, taken before the key is: should
+    // another file be copied over it in between, the mark is the old one and
+    // the connection the new one's, and the first look tells them apart.
+    if (!connection.plain_)
+        connection.mark_ = RosterFileMark::read(info.absoluteFilePath(), false);
     // SQLite waits for another connection's lock only when told to; without
     // this, a write of another copy of the program makes every access here
     // fail at once.
