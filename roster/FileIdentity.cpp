@@ -12,10 +12,13 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path)
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
-RosterFileFate fateOf(const std::optional<FileIdentity>& opened, const QString& path)
+RosterFileFate fateOf(const std::optional<FileIdentity>& opened, const std::optional<RosterFileMark>& mark,
+                      const QString& path)
 {
     const std::optional<FileIdentity> now = FileIdentity::of(path);
     if (!now)
         return RosterFileFate::Gone;
-    return opened && *opened == *now ? RosterFileFate::Same : RosterFileFate::Replaced;
+    if (!opened || *opened != *now)
+        return RosterFileFate::Replaced;
+    return !mark || mark->isStillAt(path) ? RosterFileFate::Same : RosterFileFate::Replaced;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roster/RosterFileMark.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,8 +22,14 @@ struct FileIdentity {
 enum class RosterFileFate {
     Same,     // the path still names the opened file
     Gone,     // nothing is at the path: moved away or deleted
-    Replaced, // another file is at the path (put there, or come back as a copy)
+    Replaced, // another file is at the path (put there, come back as a copy,
+              // or copied over the opened one in place)
 };
 
-// The fate of the file opened as `opened` (nothing when no file is open).
-RosterFileFate fateOf(const std::optional<FileIdentity>& opened, const QString& path);
+// The fate of the file opened as `opened` (nothing when no file is open)
+// whose content carried `mark` then (nothing: not looked at). Where the
+// path still names that inode, the mark must still be there too: a file
+// copied over the opened one keeps its inode, and one still being copied,
+// whose mark cannot be read yet, is no longer the opened one either.
+RosterFileFate fateOf(const std::optional<FileIdentity>& opened, const std::optional<RosterFileMark>& mark,
+                      const QString& path);

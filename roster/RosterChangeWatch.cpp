@@ -49,11 +49,16 @@ void RosterChangeWatch::look()
 {
     // An action's own reads and writes are not to be overtaken; the timer
     // looks again once it is done.
-    if (LockWait::current() || !store_->isOpen() || store_->fileFate() != RosterFileFate::Same)
+    if (LockWait::current() || !store_->isOpen())
         return;
     const NoLockWait noWait;
     const std::optional<qint64> version = store_->dataVersion();
     if (!version || version == seenVersion_)
+        return;
+    // Looked at only now, just before the list is read: another file copied
+    // over the opened one changes the version as another program's write
+    // does, and what it holds is no change to follow.
+    if (store_->fileFate() != RosterFileFate::Same)
         return;
     // Only a list read in full counts as seen; otherwise the next look tries again.
     if (reload_())

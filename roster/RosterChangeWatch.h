@@ -14,8 +14,10 @@ class RosterStore;
 // data_version of the store's connection, looked at when the file or its
 // folder changes and, for what a file watcher misses, every kLookIntervalMs.
 // Never while an action of the user's is running (it looks again after),
-// never on a file that is no longer the one opened, and never waiting for a
-// lock: a locked or unreadable file is looked at again next time.
+// never from a file that is no longer the one opened (another file renamed
+// or copied over it: the user is told at the next action), and never
+// waiting for a lock: a locked or unreadable file is looked at again next
+// time.
 class RosterChangeWatch : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "keyring/WipeMemory.h"
 #include "roster/LockWait.h"
+#include "roster/RosterFileMark.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,43 @@ int waitForLock(void*, int attempt)
     return 1;
 }
 
+// SQLite's own check of every page of the file, table and indexes alike,
+// stopped at the first fault. SQLITE_OK when the file is sound, SQLITE_BUSY
+// while another program's lock keeps it from being read, anything else
+// when it cannot be read (a wrong key, a damaged page).
+int checkEveryPage(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            rc = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0
+                     && sqlite3_step(stmt) == SQLITE_DONE
+                 ? SQLITE_OK
+                 : SQLITE_CORRUPT;
+        else if (rc != SQLITE_BUSY)
+            rc = SQLITE_CORRUPT;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Gives a plain file its identity, in one transaction; a failure leaves the
+// file as it was.
+int addIdentity(sqlite3* db)
+{
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const QString& statement : kMarkStatements)
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 } // namespace
 
 RosterConnection::~RosterConnection()
@@ -46,6 +84,8 @@ RosterConnection::~RosterConnection()
 RosterConnection::RosterConnection(RosterConnection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
     , busy_(std::exchange(other.busy_, false))
+    , plain_(other.plain_)
+    , mark_(std::exchange(other.mark_, std::nullopt))
 {
 }
 
@@ -55,6 +95,8 @@ RosterConnection& RosterConnection::operator=(RosterConnection&& other) noexcept
         close();
         db_ = std::exchange(other.db_, nullptr);
         busy_ = std::exchange(other.busy_, false);
+        plain_ = other.plain_;
+        mark_ = std::exchange(other.mark_, std::nullopt);
     }
     return *this;
 }
@@ -77,12 +119,31 @@ sqlite3* RosterConnection::release()
 void RosterConnection::readFirst()
 {
     // The key is only tried at the first read (the slow part: SQLCipher
-    // derives the key here): a wrong key or a damaged file fails with "file
-    // is encrypted or is not a database".
-    const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // derives the key here): a wrong key fails with "file is encrypted or is
+    // not a database". That read is a check of every page, so that a file
+    // that cannot be read whole (a damaged page of the table or of its
+    // index) is never opened, and nothing is ever written into it.
+    const int rc = checkEveryPage(db_);
+    if (rc == SQLITE_OK && plain_)
+        markPlainFile();
     busy_ = rc == SQLITE_BUSY;
     if (rc != SQLITE_OK && !busy_)
         close();
+}
+
+void RosterConnection::markPlainFile()
+{
+    std::optional<QByteArray> identity = storedIdentity(db_);
+    if (!identity && !sqlite3_db_readonly(db_, "main")) {
+        // Not worth a wait: a file another program keeps locked now gets
+        // its identity at a later open.
+        const NoLockWait noWait;
+        addIdentity(db_);
+        identity = storedIdentity(db_);
+    }
+    // Without one (write-protected, or locked just now) the file is told
+    // apart by its place and its header alone.
+    mark_ = RosterFileMark::read(QFile::decodeName(sqlite3_db_filename(db_, "main")), identity.has_value());
 }
 
 void RosterConnection::tryFirstReadAgain()
@@ -110,6 +171,12 @@ RosterConnection RosterConnection::open(const QString& fileName, const QString& 
         return {};
     }
     RosterConnection connection(db);
+    connection.plain_ = password.isEmpty();
+    // An encrypted file's mark is its salt, taken before the key is: should
+    // another file be copied over it in between, the mark is the old one and
+    // the connection the new one's, and the first look tells them apart.
+    if (!connection.plain_)
+        connection.mark_ = RosterFileMark::read(info.absoluteFilePath(), false);
     // SQLite waits for another connection's lock only when told to; without
     // this, a write of another copy of the program makes every access here
     // fail at once.

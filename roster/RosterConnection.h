@@ -1,6 +1,10 @@
 #pragma once
 
+#include "roster/RosterFileMark.h"
+
 #include <QString>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -23,7 +27,10 @@ public:
 
     // Opens an existing file (never creates one) keyed with the password;
     // an empty password opens a plain, unencrypted file. Open only when the
-    // file can really be read with that key. Keeps no copy of the password.
+    // file can really be read with that key, every page of it (SQLite's
+    // quick_check). Keeps no copy of the password. A plain file without an
+    // identity is given one (see RosterFileMark) where it can be written
+    // at once.
     // The connection waits up to kLockWaitMs for a lock held
     // elsewhere, from its first read on; a lock held longer leaves it busy.
     static RosterConnection open(const QString& fileName, const QString& password);
@@ -40,14 +47,22 @@ public:
     // Gives an open connection up to its new owner, who closes it; nullptr
     // when it is not open.
     sqlite3* release();
+    // What told the opened file's content from another's when it was
+    // opened; nothing where it could not be read.
+    const std::optional<RosterFileMark>& mark() const { return mark_; }
 
 private:
     explicit RosterConnection(sqlite3* db) : db_(db) {}
-    // The first read, which tries the key; on SQLITE_BUSY the connection
-    // stays, busy.
+    // The first read, which tries the key and checks every page; on
+    // SQLITE_BUSY the connection stays, busy.
     void readFirst();
+    // A plain file's identity, added where it has none and can be written
+    // without a wait, and its mark taken.
+    void markPlainFile();
     void close();
 
     sqlite3* db_ = nullptr;
     bool busy_ = false;
+    bool plain_ = false;
+    std::optional<RosterFileMark> mark_;
 };

@@ -33,11 +33,14 @@ bool RosterStore::openStore(const QString& fileName, const QString& password)
 bool RosterStore::adopt(RosterConnection connection)
 {
     close();
+    const std::optional<RosterFileMark> mark = connection.mark();
     db_ = connection.release();
     if (!db_)
         return false;
+    mark_ = mark;
     fileName_ = QFile::decodeName(sqlite3_db_filename(db_, "main"));
     identity_ = FileIdentity::of(fileName_);
+    sqlite3_commit_hook(db_, refuseCommitIntoCopiedOver, this);
     return true;
 }
 
@@ -45,7 +48,17 @@ RosterFileFate RosterStore::fileFate() const
 {
     if (db_ && fileName_.isEmpty())
         return RosterFileFate::Same; // in memory: no file to lose
-    return fateOf(db_ ? identity_ : std::nullopt, fileName_);
+    return fateOf(db_ ? identity_ : std::nullopt, mark_, fileName_);
+}
+
+int RosterStore::refuseCommitIntoCopiedOver(void* store)
+{
+    // Only the inode the connection writes counts here: where the path names
+    // another file, the one written lies elsewhere, and mixes with nothing.
+    const auto* self = static_cast<const RosterStore*>(store);
+    const bool copiedOver = self->mark_ && FileIdentity::of(self->fileName_) == self->identity_
+                            && !self->mark_->isStillAt(self->fileName_);
+    return copiedOver ? 1 : 0;
 }
 
 std::optional<qint64> RosterStore::dataVersion()
@@ -66,6 +79,7 @@ bool RosterStore::openInMemory()
     close();
     fileName_.clear();
     identity_.reset();
+    mark_.reset();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);

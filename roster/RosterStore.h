@@ -45,8 +45,9 @@ public:
     // opened by; kept after close, empty for a store in memory.
     QString fileName() const { return fileName_; }
     // Whether that path still names the file opened there (its device and
-    // inode, taken when the connection was taken over). Gone or Replaced
-    // also when the store is closed.
+    // inode, taken when the connection was taken over, and the mark of its
+    // content taken at the open). Gone or Replaced also when the store is
+    // closed. Reads the file's mark without waiting for any lock.
     RosterFileFate fileFate() const;
     // SQLite's count of the changes other connections committed to the
     // file, read without waiting for a lock; nothing when the file is
@@ -77,8 +78,14 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    // The commit hook: a commit into the opened file while another file
+    // has been copied over it in place (or is being copied) would mix the
+    // two, and is rolled back instead.
+    static int refuseCommitIntoCopiedOver(void* store);
+
     sqlite3* db_ = nullptr;
     QString fileName_;
     std::optional<FileIdentity> identity_;
+    std::optional<RosterFileMark> mark_;
     QHash<QString, sqlite3_stmt*> statements_;
 };

@@ -44,7 +44,7 @@ private slots:
     void rosterListShowsTheStoreInOrder();
     void badRosterFileEndsWithTheMessageOnly_data();
     void badRosterFileEndsWithTheMessageOnly();
-    void damagedPageEndsWithTheMessageOnlyOrListsEveryone();
+    void damagedPageEndsWithTheMessageOnly();
     void emptyRosterOpensNormally();
     void escapeClosesTheWindowWithoutAQuestion_data();
     void escapeClosesTheWindowWithoutAQuestion();
@@ -299,21 +299,18 @@ void MainWindowTest::badRosterFileEndsWithTheMessageOnly()
 }
 
 // A roster of 2,000 people with 16 bytes damaged in one page, for every
-// page in turn. A damage that leaves the schema readable but not the table
-// is still a file that cannot be opened: the message alone, no window, and
-// the file as it was. Otherwise (a page of the index) everyone is listed.
-void MainWindowTest::damagedPageEndsWithTheMessageOnlyOrListsEveryone()
+// page in turn: the table's, the index's and the schema's. SQLite's own
+// check finds each (an encrypted page no longer matches its checksum), so
+// each is a file that cannot be opened, even where the table alone would
+// still read: the message alone, no window, and the file as it was.
+void MainWindowTest::damagedPageEndsWithTheMessageOnly()
 {
     QList<Person> people;
-    QStringList everyone;
-    for (int i = 1; i <= 2000; ++i) {
+    for (int i = 1; i <= 2000; ++i)
         people << Person{QStringLiteral("人%1").arg(i), i % 5 ? kStaffPost : kLeaderPost, i % 3 ? kMan : kWoman};
-        everyone << people.last().姓名;
-    }
     RosterFile file(people);
     const QByteArray good = file.bytes();
     const int pages = file.pageCount();
-    int refused = 0;
     for (int page = 1; page <= pages; ++page) {
         {
             QFile f(file.path());
@@ -323,22 +320,14 @@ void MainWindowTest::damagedPageEndsWithTheMessageOnlyOrListsEveryone()
         const QByteArray damaged = file.bytes();
         ScriptedMessages messages;
         MainWindow w;
-        if (prepareMainWindow(w, file.path())) {
-            QVERIFY(messages.shown.isEmpty());
-            QCOMPARE(columnTexts(w.超级列表框1, 0), everyone);
-        } else {
-            ++refused;
-            QCOMPARE(messages.shown,
-                     QList<ShownMessage>({{QStringLiteral("载入人员表失败！"), kButtonsOk, QStringLiteral("信息：")}}));
-            QVERIFY(!w.isVisible());
-            QCOMPARE(w.rosterCount(), 0);
-        }
+        QVERIFY2(!prepareMainWindow(w, file.path()), qPrintable(QStringLiteral("page %1 was not refused").arg(page)));
+        QCOMPARE(messages.shown,
+                 QList<ShownMessage>({{QStringLiteral("载入人员表失败！"), kButtonsOk, QStringLiteral("信息：")}}));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.rosterCount(), 0);
         QVERIFY2(file.bytes() == damaged, qPrintable(QStringLiteral("page %1 was written").arg(page)));
         QVERIFY(!QFile::exists(file.path() + QStringLiteral("-journal")));
     }
-    qInfo("%d of %d damaged pages refused", refused, pages);
-    // The table takes most pages of such a file; each of them is refused.
-    QVERIFY2(refused > pages / 2, qPrintable(QStringLiteral("%1 of %2 pages refused").arg(refused).arg(pages)));
 }
 
 void MainWindowTest::emptyRosterOpensNormally()

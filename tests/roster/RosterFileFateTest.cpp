@@ -1,13 +1,19 @@
-// The roster file renamed over by another roster file, deleted, or moved
-// away while the window is open, on real files: every action (排班, 添加,
-// 删除, 清空, 导入) then says what happened and that nothing was written,
-// writes nothing and opens no dialog, and says so again at the next press
-// until the file is back. Another file at the path is opened only on "是";
-// the file moved back is simply used again.
+// The roster file renamed over by another roster file, copied over in place
+// (cp: the same inode, another content), deleted, or moved away while the
+// window is open, on real files: every action (排班, 添加, 删除, 清空, 导入)
+// then says what happened and that nothing was written, writes nothing and
+// opens no dialog, and says so again at the next press until the file is
+// back. Another file at the path is opened only on "是"; the file moved
+// back is simply used again. A file SQLite's own check finds fault with is
+// refused, at the start and at such a reopen, and never written.
 
 #include "app/MainWindow.h"
+#include "keyring/DatabasePassword.h"
+#include "roster/AddPersonDialog.h"
+#include "roster/NewRosterFile.h"
 #include "roster/RosterFileNotice.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,6 +21,8 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -27,19 +35,22 @@ namespace {
 const Person kZhang{QStringLiteral("张三"), kLeaderPost, kMan};
 const Person kLi{QStringLiteral("李四"), kStaffPost, kMan};
 const Person kWang{QStringLiteral("王五"), kStaffPost, kMan};
+const Person kZhao{QStringLiteral("赵六"), kLeaderPost, kWoman};
 
 const QString kGone = QStringLiteral(
     "人员表文件已被移走或删除：\n%1\n本次操作没有写入任何内容。请把人员表文件放回原处后再试。");
 const QString kReplaced = QStringLiteral(
     "人员表文件已不是程序打开的那个文件：\n%1\n它已被另一个文件替换，或被移走后又有文件放回了原处。"
     "本次操作没有写入任何内容。\n\n是否打开现在位于该处的人员表文件？");
+const QString kLoadFailed = QStringLiteral("载入人员表失败！");
+const QString kAddFailed = QStringLiteral("添加值班人员失败！");
 
 // The names stored in the roster file at the path, read outside the window.
-QStringList storedNames(const QString& path)
+QStringList storedNames(const QString& path, const QString& password = kTestPassword)
 {
     RosterStore store;
     RecordSet mainSet, staffSet, scratchSet;
-    if (!store.openStore(path, kTestPassword))
+    if (!store.openStore(path, password))
         return {QStringLiteral("<cannot open>")};
     store.bindRecordSets({&mainSet, &staffSet, &scratchSet});
     QStringList names;
@@ -51,6 +62,23 @@ QStringList storedNames(const QString& path)
 bool renameOver(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Writes the bytes over the file in place, as cp does: the file keeps its
+// inode and takes another content.
+bool copyOver(const QByteArray& bytes, const QString& path)
+{
+    const std::optional<FileIdentity> before = FileIdentity::of(path);
+    QFile f(path);
+    if (!before || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return FileIdentity::of(path) == before;
+}
+
+bool noJournalBeside(const QString& path)
+{
+    return !QFile::exists(path + QStringLiteral("-journal"));
 }
 
 void selectFirstRow(MainWindow& w)
@@ -103,6 +131,12 @@ private slots:
 
     void actionsTellWhatBecameOfTheFile_data();
     void actionsTellWhatBecameOfTheFile();
+    void fileCopiedOverInPlaceIsAnotherFile_data();
+    void fileCopiedOverInPlaceIsAnotherFile();
+    void fileCopiedOverDuringAnAddIsNotWritten_data();
+    void fileCopiedOverDuringAnAddIsNotWritten();
+    void damagedIndexIsRefusedAndNeverWritten_data();
+    void damagedIndexIsRefusedAndNeverWritten();
 };
 
 void RosterFileFateTest::actionsTellWhatBecameOfTheFile_data()
@@ -110,7 +144,7 @@ void RosterFileFateTest::actionsTellWhatBecameOfTheFile_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("happening");
     for (const char* action : {"排班", "添加", "删除", "清空", "导入"})
-        for (const char* happening : {"renamed over", "deleted", "moved away"})
+        for (const char* happening : {"renamed over", "copied over", "deleted", "moved away"})
             QTest::addRow("%s, %s", action, happening) << QString::fromUtf8(action) << QString::fromLatin1(happening);
 }
 
@@ -127,15 +161,19 @@ void RosterFileFateTest::actionsTellWhatBecameOfTheFile()
     w->日期框_开始->setDate(QDate(2016, 3, 1));
     w->日期框_结束->setDate(QDate(2016, 3, 3));
     const QStringList gridBefore = dayColumnTexts(w->grid(), 1);
+    const bool replaced = happening == u"renamed over" || happening == u"copied over";
 
     if (happening == u"renamed over")
         QVERIFY(renameOver(other.path(), file.path()));
+    else if (happening == u"copied over")
+        QVERIFY(copyOver(other.bytes(), file.path()));
     else if (happening == u"deleted")
         QVERIFY(QFile::remove(file.path()));
     else
         QVERIFY(renameOver(file.path(), movedTo));
     const QStringList entries = QDir(file.dir()).entryList(QDir::Files | QDir::Hidden);
-    const QString told = (happening == u"renamed over" ? kReplaced : kGone).arg(file.path());
+    const QByteArray atPath = replaced ? file.bytes() : QByteArray();
+    const QString told = (replaced ? kReplaced : kGone).arg(file.path());
 
     {
         ScriptedMessages shown({kResultNo, kResultNo});
@@ -143,14 +181,16 @@ void RosterFileFateTest::actionsTellWhatBecameOfTheFile()
         press(*w, action);
         press(*w, action);
         QCOMPARE(shown.texts(), QList<QString>({told, told}));
-        QCOMPARE(shown.shown[0].buttons, happening == u"renamed over" ? kButtonsYesNo : kButtonsOk);
+        QCOMPARE(shown.shown[0].buttons, replaced ? kButtonsYesNo : kButtonsOk);
         QCOMPARE(dialogs.count, 0);
     }
     QCOMPARE(QDir(file.dir()).entryList(QDir::Files | QDir::Hidden), entries);
     QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
     QCOMPARE(dayColumnTexts(w->grid(), 1), gridBefore);
-    if (happening == u"renamed over")
+    if (replaced) {
+        QVERIFY(file.bytes() == atPath);
         QCOMPARE(storedNames(file.path()), QStringList({"王五"}));
+    }
     if (happening == u"moved away")
         QCOMPARE(storedNames(movedTo), QStringList({"张三", "李四"}));
 
@@ -180,6 +220,198 @@ void RosterFileFateTest::actionsTellWhatBecameOfTheFile()
     listed.removeFirst();
     QCOMPARE(columnTexts(w->超级列表框1), listed);
     QCOMPARE(storedNames(file.path()), listed);
+}
+
+void RosterFileFateTest::fileCopiedOverInPlaceIsAnotherFile_data()
+{
+    const QString key = kTestPassword;
+    const QString otherKey = QStringLiteral("other-key.2");
+    const QString plain;
+    QTest::addColumn<QString>("openedKey");
+    QTest::addColumn<QString>("otherKey");
+    // The other file has seen as many commits as the opened one: the same
+    // header, which SQLite alone takes for the same, unchanged file.
+    QTest::addColumn<bool>("sameHistory");
+    // The copy stopped half-way, as one still under way is.
+    QTest::addColumn<bool>("halfWritten");
+    // Both files made without the identity table, as by an older program.
+    QTest::addColumn<bool>("madeWithoutIdentity");
+    QTest::newRow("encrypted, another roster, same password") << key << key << false << false << false;
+    QTest::newRow("encrypted, another roster, same password and history") << key << key << true << false << false;
+    QTest::newRow("encrypted, another password") << key << otherKey << false << false << false;
+    QTest::newRow("encrypted, a plain roster") << key << plain << false << false << false;
+    QTest::newRow("plain, another plain roster") << plain << plain << false << false << false;
+    QTest::newRow("plain, another plain roster of the same history") << plain << plain << true << false << false;
+    QTest::newRow("plain, an encrypted roster") << plain << key << false << false << false;
+    QTest::newRow("plain, both made without an identity") << plain << plain << false << false << true;
+    QTest::newRow("encrypted, half a roster") << key << key << false << true << false;
+    QTest::newRow("plain, half a plain roster") << plain << plain << false << true << false;
+}
+
+// Another roster copied over the opened file in place while the window is
+// open. The list does not follow what the file holds now; 删除 asks the
+// question of another file and "否" writes nothing, however often. "是"
+// opens the file at the path, with the password looked up again: a copy
+// still half-way is refused as a file that cannot be read, and once whole
+// it opens; from then on the window works on it.
+void RosterFileFateTest::fileCopiedOverInPlaceIsAnotherFile()
+{
+    QFETCH(QString, openedKey);
+    QFETCH(QString, otherKey);
+    QFETCH(bool, sameHistory);
+    QFETCH(bool, halfWritten);
+    QFETCH(bool, madeWithoutIdentity);
+    DatabasePassword::setForTests(openedKey);
+    RosterFile file({kZhang, kLi}, openedKey);
+    RosterFile other({kWang}, otherKey);
+    QStringList theirs{"王五"};
+    if (!sameHistory) {
+        other.append({kZhao});
+        theirs << "赵六";
+    }
+    if (madeWithoutIdentity) {
+        for (const RosterFile* made : {&file, &other})
+            made->exec(QStringLiteral("DROP TABLE 文件标识; VACUUM"));
+    }
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    const QByteArray otherBytes = other.bytes();
+    QVERIFY(copyOver(halfWritten ? otherBytes.left(otherBytes.size() / 2) : otherBytes, file.path()));
+    const QByteArray atPath = file.bytes();
+
+    // Well past the time in which another program's change is followed.
+    QTest::qWait(1000);
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
+    for (int press = 0; press < 2; ++press) {
+        ScriptedMessages shown({kResultNo});
+        selectFirstRow(*w);
+        QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+        QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path())}));
+    }
+    QVERIFY(file.bytes() == atPath);
+    QVERIFY(noJournalBeside(file.path()));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
+
+    DatabasePassword::setForTests(otherKey);
+    if (halfWritten) {
+        ScriptedMessages shown({kResultYes});
+        QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+        QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path()), kLoadFailed}));
+        QVERIFY(file.bytes() == atPath);
+        QVERIFY(noJournalBeside(file.path()));
+        QVERIFY(copyOver(otherBytes, file.path()));
+    }
+    {
+        ScriptedMessages shown({kResultYes});
+        QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+        QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path())}));
+        QCOMPARE(columnTexts(w->超级列表框1), theirs);
+    }
+    ScriptedMessages shown;
+    selectFirstRow(*w);
+    QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+    QCOMPARE(shown.texts(), QList<QString>());
+    theirs.removeFirst();
+    QCOMPARE(columnTexts(w->超级列表框1), theirs);
+    QCOMPARE(storedNames(file.path(), otherKey), theirs);
+}
+
+void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten_data()
+{
+    addEncryptedAndPlainRows();
+}
+
+// The add dialog is open when another roster of the same password and the
+// same history is copied over the file: its 确定 stores nothing into the
+// file (the commit is rolled back) and says that the add failed; the next
+// action asks about the other file.
+void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten()
+{
+    QFETCH(QString, key);
+    DatabasePassword::setForTests(key);
+    RosterFile file({kZhang, kLi}, key);
+    RosterFile other({kWang}, key);
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    QByteArray atPath;
+    ScriptedMessages shown({kResultOk, kResultNo});
+    whileModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<AddPersonDialog*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(copyOver(other.bytes(), file.path()));
+            atPath = file.bytes();
+            dialog->编辑框_姓名->setFocus();
+            QInputMethodEvent commit;
+            commit.setCommitString(kZhao.姓名);
+            QApplication::sendEvent(dialog->编辑框_姓名, &commit);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
+        },
+        [&] { QTest::mouseClick(w->按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
+    QCOMPARE(shown.texts(), QList<QString>({kAddFailed}));
+    QVERIFY(file.bytes() == atPath);
+    QVERIFY(noJournalBeside(file.path()));
+    QCOMPARE(storedNames(file.path(), key), QStringList({"王五"}));
+
+    QTest::mouseClick(w->按钮_排班, Qt::LeftButton);
+    QCOMPARE(shown.texts(), QList<QString>({kAddFailed, kReplaced.arg(file.path())}));
+    QVERIFY(file.bytes() == atPath);
+}
+
+void RosterFileFateTest::damagedIndexIsRefusedAndNeverWritten_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("when");
+    for (const char* kind : {"encrypted", "plain"})
+        for (const char* when : {"at the start", "renamed over the opened file", "copied over the opened file"})
+            QTest::addRow("%s, %s", kind, when) << (qstrcmp(kind, "plain") ? kTestPassword : QString())
+                                                << QString::fromLatin1(when);
+}
+
+// A roster of 2,000 people whose index by name is damaged at its first
+// page, so that the table still reads whole: SQLite's own check finds it,
+// and the file is refused with "载入人员表失败！", at the start as when it is
+// opened in place of the opened file on "是"; its bytes stay as they were.
+// The window then goes on asking about the file at the path.
+void RosterFileFateTest::damagedIndexIsRefusedAndNeverWritten()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, when);
+    DatabasePassword::setForTests(key);
+    QList<Person> people;
+    for (int i = 1; i <= 2000; ++i)
+        people << Person{QStringLiteral("人%1").arg(i), i % 5 ? kStaffPost : kLeaderPost, kMan};
+    RosterFile damaged(people, key);
+    damaged.damagePage(damaged.rootPage(QStringLiteral("值班人员_姓名")), RosterFile::PagePart::Start);
+    QCOMPARE(damaged.rows().size(), people.size());
+    QVERIFY(damaged.integrityCheck() != QStringLiteral("ok"));
+    const QByteArray bytes = damaged.bytes();
+
+    if (when == u"at the start") {
+        ScriptedMessages shown;
+        MainWindow w;
+        QVERIFY(!prepareMainWindow(w, damaged.path()));
+        QCOMPARE(shown.shown, QList<ShownMessage>({{kLoadFailed, kButtonsOk, QStringLiteral("信息：")}}));
+        QVERIFY(damaged.bytes() == bytes);
+        QVERIFY(noJournalBeside(damaged.path()));
+        return;
+    }
+    RosterFile file({kZhang, kLi}, key);
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    if (when.startsWith(u"renamed"))
+        QVERIFY(renameOver(damaged.path(), file.path()));
+    else
+        QVERIFY(copyOver(bytes, file.path()));
+    ScriptedMessages shown({kResultYes, kResultOk, kResultNo});
+    selectFirstRow(*w);
+    QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+    QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path()), kLoadFailed}));
+    QTest::mouseClick(w->按钮_添加, Qt::LeftButton);
+    QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path()), kLoadFailed, kReplaced.arg(file.path())}));
+    QVERIFY(file.bytes() == bytes);
+    QVERIFY(noJournalBeside(file.path()));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
 }
 
 QTEST_MAIN(RosterFileFateTest)

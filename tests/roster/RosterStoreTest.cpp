@@ -7,7 +7,10 @@
 #include "roster/RosterTable.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -35,6 +38,12 @@ private slots:
     void opensOnlyAGoodFileWithItsKey();
     void aFileWithoutTheTableOpensButCannotBeListed();
     void opensAPlainFileWithAnEmptyPassword();
+    void fileWithoutAnIdentityStillOpens_data();
+    void fileWithoutAnIdentityStillOpens();
+    void fateTellsAFileCopiedOverFromOneWrittenElsewhere_data();
+    void fateTellsAFileCopiedOverFromOneWrittenElsewhere();
+    void lookingAtTheFileKeepsThisProcesssLock_data();
+    void lookingAtTheFileKeepsThisProcesssLock();
 
     void countIsExactBeforeTheFirstRow();
     void cursorRules();
@@ -131,6 +140,136 @@ void RosterStoreTest::opensAPlainFileWithAnEmptyPassword()
     QVERIFY(store.openStore(file.path(), QString()));
     RosterStore keyed;
     QVERIFY(!keyed.openStore(file.path(), kTestPassword));
+}
+
+void RosterStoreTest::fileWithoutAnIdentityStillOpens_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("writeProtected");
+    QTest::addColumn<bool>("identityAdded");
+    QTest::newRow("plain") << QString() << false << true;
+    QTest::newRow("plain, write-protected") << QString() << true << false;
+    QTest::newRow("encrypted") << kTestPassword << false << false;
+}
+
+// A roster file made without the identity table (by an older program, or
+// the sqlcipher client) opens as ever and lists its people. A plain one is
+// given its identity where it can be written, as an addition only: the
+// roster's table is as it was; an encrypted one, told apart by its salt,
+// is not written at all.
+void RosterStoreTest::fileWithoutAnIdentityStillOpens()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, writeProtected);
+    QFETCH(bool, identityAdded);
+    if (writeProtected)
+        SKIP_UNLESS_PERMISSIONS_HOLD();
+    RosterFile file({kAnna, kBo}, key);
+    file.exec(QStringLiteral("DROP TABLE 文件标识; VACUUM"));
+    const QString tables = QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master ORDER BY name");
+    const QStringList schema = file.select(tables);
+    if (writeProtected)
+        file.writeProtect();
+    const QByteArray bytes = file.bytes();
+
+    RosterStore store;
+    QVERIFY(store.openStore(file.path(), key));
+    RecordSet set;
+    set.bind(&store);
+    QCOMPARE(names(listPersons(set).value()), QStringList({"安娜", "波"}));
+    QCOMPARE(store.fileFate(), RosterFileFate::Same);
+    store.close();
+
+    QCOMPARE(file.integrityCheck(), QStringLiteral("ok"));
+    QCOMPARE(file.rows(), QList<Person>({kAnna, kBo}));
+    if (identityAdded) {
+        QCOMPARE(file.select(tables),
+                 schema + QStringList{QStringLiteral("文件标识: CREATE TABLE 文件标识 (标识 BLOB NOT NULL)")});
+        QCOMPARE(file.select(QStringLiteral("SELECT length(标识) FROM 文件标识")), QStringList({"16"}));
+    } else {
+        QVERIFY(file.bytes() == bytes);
+    }
+}
+
+void RosterStoreTest::fateTellsAFileCopiedOverFromOneWrittenElsewhere_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("folder");
+    for (const char* kind : {"encrypted", "plain"})
+        for (const char* folder : {"名单", "a?b#c%20 d"})
+            QTest::addRow("%s, in %s", kind, folder)
+                << (qstrcmp(kind, "plain") ? kTestPassword : QString()) << QString::fromUtf8(folder);
+}
+
+// Writes of another program (rows added, the file rebuilt by VACUUM) leave
+// the opened file the same; another roster copied over it in place makes it
+// another file, into which the store's writes are not committed; the
+// opened file's own bytes written back are the same file again. Whatever
+// characters the path holds.
+void RosterStoreTest::fateTellsAFileCopiedOverFromOneWrittenElsewhere()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, folder);
+    QTemporaryDir parent;
+    QVERIFY(QDir(parent.path()).mkdir(folder));
+    const RosterFile file(parent.filePath(folder), {kAnna}, key);
+    const RosterFile other(parent.filePath(folder), {kBo}, key);
+    RosterStore store;
+    QVERIFY(store.openStore(file.path(), key));
+
+    file.append({kChen});
+    file.exec(QStringLiteral("VACUUM"));
+    QCOMPARE(store.fileFate(), RosterFileFate::Same);
+    const QByteArray own = file.bytes();
+
+    const auto writeOver = [&](const QByteArray& bytes) {
+        QFile f(file.path());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeOver(other.bytes()));
+    QCOMPARE(store.fileFate(), RosterFileFate::Replaced);
+    QVERIFY(!deleteAll(store));
+    QVERIFY(file.bytes() == other.bytes());
+
+    QVERIFY(writeOver(own));
+    QCOMPARE(store.fileFate(), RosterFileFate::Same);
+    QVERIFY(deleteAll(store));
+    QCOMPARE(file.rows(), QList<Person>());
+}
+
+void RosterStoreTest::lookingAtTheFileKeepsThisProcesssLock_data()
+{
+    addEncryptedAndPlainRows();
+}
+
+// A connection of this process holds the file's write lock while the store
+// looks at the file's fate, again and again. The look neither waits for
+// that lock nor lets it go (closing a file descriptor drops every lock the
+// process holds on the file): another program still finds the file locked.
+void RosterStoreTest::lookingAtTheFileKeepsThisProcesssLock()
+{
+    QFETCH(QString, key);
+    const RosterFile file({kAnna}, key);
+    RosterStore store;
+    QVERIFY(store.openStore(file.path(), key));
+    HeldLock lock(file);
+    QElapsedTimer looking;
+    looking.start();
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(store.fileFate(), RosterFileFate::Same);
+    QVERIFY2(looking.elapsed() < RosterStore::kLockWaitMs, qPrintable(QString::number(looking.elapsed())));
+
+    QProcess client;
+    client.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), file.path()});
+    QVERIFY2(client.waitForStarted(30000), qPrintable(client.errorString()));
+    if (!key.isEmpty())
+        client.write(QStringLiteral("PRAGMA key = '%1';\n").arg(key).toUtf8());
+    client.write("BEGIN IMMEDIATE;\nINSERT INTO 值班人员 VALUES ('外', NULL, NULL);\nCOMMIT;\n");
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(30000));
+    QVERIFY2(client.readAllStandardError().contains("database is locked"), "the lock was let go");
+    lock.release();
+    QCOMPARE(file.rows(), QList<Person>({kAnna}));
 }
 
 void RosterStoreTest::countIsExactBeforeTheFirstRow()

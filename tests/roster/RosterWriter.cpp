@@ -3,7 +3,10 @@
 // waits for a line on its input, then appends people one by one the way
 // the add dialog does. Exit code 0 only when every person was stored.
 //
-//     roster-writer FILE PREFIX COUNT   appends PREFIX1 … PREFIXCOUNT
+//     roster-writer FILE PREFIX COUNT [KEY]   appends PREFIX1 … PREFIXCOUNT
+//
+// KEY is the file's password, the tests' own when none is given; an empty
+// one opens a plain file.
 
 #include "roster/AppendPerson.h"
 #include "roster/RecordSet.h"
@@ -17,17 +20,18 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: roster-writer FILE PREFIX COUNT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: roster-writer FILE PREFIX COUNT [KEY]\n");
         return 2;
     }
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString prefix = QString::fromLocal8Bit(argv[2]);
     const int count = std::atoi(argv[3]);
+    const QString key = argc == 5 ? QString::fromLocal8Bit(argv[4]) : kTestPassword;
 
     RosterStore store;
     RecordSet mainSet, staffSet, scratchSet;
-    if (!store.openStore(file, kTestPassword)) {
+    if (!store.openStore(file, key)) {
         std::fprintf(stderr, "cannot open the roster file\n");
         return 1;
     }

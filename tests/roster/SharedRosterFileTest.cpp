@@ -6,6 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "import/RosterImport.h"
+#include "keyring/DatabasePassword.h"
 #include "roster/AddPersonDialog.h"
 #include "tests/import/FakeWorkbookDatabase.h"
 #include "tests/support/MainWindowFixture.h"
@@ -90,7 +91,7 @@ void importIntoTheWindow(MainWindow& w)
 bool addElsewhere(const RosterFile& file, const QString& prefix, int count)
 {
     QProcess writer;
-    writer.start(QStringLiteral(ROSTER_WRITER), {file.path(), prefix, QString::number(count)});
+    writer.start(QStringLiteral(ROSTER_WRITER), {file.path(), prefix, QString::number(count), file.password()});
     if (!writer.waitForStarted(30000) || !writer.waitForReadyRead(30000) || writer.readLine() != "ready\n")
         return false;
     writer.write("go\n");
@@ -383,33 +384,75 @@ void SharedRosterFileTest::failedRefreshKeepsTheList()
     }
 }
 
+// The sqlcipher client adds PREFIX1 … PREFIXcount to the file, one
+// statement each, and then, when asked, rebuilds the whole file (VACUUM);
+// true once it did.
+bool addWithTheClient(const RosterFile& file, const QString& prefix, int count, bool vacuum)
+{
+    QString script;
+    if (!file.password().isEmpty())
+        script += QStringLiteral("PRAGMA key = '%1';\n").arg(file.password());
+    for (int i = 1; i <= count; ++i)
+        script += QStringLiteral("INSERT INTO 值班人员 VALUES ('%1%2', '值班人员', '男');\n").arg(prefix).arg(i);
+    if (vacuum)
+        script += QStringLiteral("VACUUM;\n");
+    QProcess client;
+    client.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), file.path()});
+    if (!client.waitForStarted(30000)) {
+        qWarning("the sqlcipher client did not start: %s", qPrintable(client.errorString()));
+        return false;
+    }
+    client.write(script.toUtf8());
+    client.closeWriteChannel();
+    const bool ended = client.waitForFinished(30000);
+    const QByteArray errors = client.readAllStandardError();
+    if (!errors.isEmpty())
+        qWarning("sqlcipher: %s", errors.constData());
+    return ended && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0 && errors.isEmpty();
+}
+
 void SharedRosterFileTest::listFollowsAnotherProgramsAdds_data()
 {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("elsewhere");
     QTest::addColumn<bool>("duringAnAction");
-    QTest::newRow("window idle") << false;
-    QTest::newRow("while the add dialog is open") << true;
+    for (const char* kind : {"encrypted", "plain"}) {
+        const QString key = qstrcmp(kind, "plain") ? kTestPassword : QString();
+        QTest::addRow("%s, another copy of the program, window idle", kind) << key << "program" << false;
+        QTest::addRow("%s, another copy of the program, while the add dialog is open", kind) << key << "program" << true;
+        QTest::addRow("%s, the sqlcipher client", kind) << key << "client" << false;
+        QTest::addRow("%s, the sqlcipher client adding and rebuilding the file", kind) << key << "client, vacuum" << false;
+    }
 }
 
 // Another program adds to the file while the window is open: the list
 // shows the store's people soon after, without any action of the user's,
 // but never while one is running (here the add dialog, left with 取消);
-// the selected person stays selected.
+// the selected person stays selected. The file is still the one opened, as
+// the next action finds: it asks nothing and goes on.
 void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
 {
+    QFETCH(QString, key);
+    QFETCH(QString, elsewhere);
     QFETCH(bool, duringAnAction);
-    RosterFile file({kZhang});
+    DatabasePassword::setForTests(key);
+    RosterFile file({kZhang}, key);
     ScriptedMessages shown;
     auto w = startMainWindow(file);
     QVERIFY(w);
     selectRow(*w, 0);
     const QStringList everyone{"张三", "乙1", "乙2", "乙3"};
+    const auto add = [&] {
+        return elsewhere == u"program" ? addElsewhere(file, QStringLiteral("乙"), 3)
+                                       : addWithTheClient(file, QStringLiteral("乙"), 3, elsewhere.endsWith(u"vacuum"));
+    };
 
     if (duringAnAction) {
         bool added = false;
         QStringList listedMeanwhile;
         whileModal(
             [&](QWidget*) {
-                added = addElsewhere(file, QStringLiteral("乙"), 3);
+                added = add();
                 QTest::qWait(1500);
                 listedMeanwhile = columnTexts(w->超级列表框1);
             },
@@ -417,7 +460,7 @@ void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
         QVERIFY(added);
         QCOMPARE(listedMeanwhile, QStringList({"张三"}));
     } else {
-        QVERIFY(addElsewhere(file, QStringLiteral("乙"), 3));
+        QVERIFY(add());
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(columnTexts(w->超级列表框1), everyone, 10000);
@@ -426,6 +469,11 @@ void SharedRosterFileTest::listFollowsAnotherProgramsAdds()
     // The person the user had chosen stays chosen.
     const QModelIndexList selected = selectedCells(w->超级列表框1);
     QVERIFY(selected.size() == 1 && selected[0].row() == 0);
+    QCOMPARE(w->数据库连接.fileFate(), RosterFileFate::Same);
+    selectRow(*w, 3);
+    QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+    QCOMPARE(columnTexts(w->超级列表框1), everyone.mid(0, 3));
+    QCOMPARE(names(file.rows()), everyone.mid(0, 3));
     QVERIFY(shown.shown.isEmpty());
 }
 

@@ -54,9 +54,9 @@ RosterFile::RosterFile(const QList<Person>& people, const QString& password)
     create(people);
 }
 
-RosterFile::RosterFile(const QString& parentFolder, const QList<Person>& people)
+RosterFile::RosterFile(const QString& parentFolder, const QList<Person>& people, const QString& password)
     : dir_(parentFolder + QStringLiteral("/roster-test-XXXXXX"))
-    , password_(kTestPassword)
+    , password_(password)
 {
     if (!dir_.isValid())
         qFatal("cannot make a folder under %s: %s", qPrintable(parentFolder), qPrintable(dir_.errorString()));
@@ -124,6 +124,20 @@ void RosterFile::exec(const QString& sql) const
     sqlite3_close(db);
 }
 
+QStringList RosterFile::select(const QString& sql) const
+{
+    sqlite3* db = openKeyed(path_, password_);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("test roster query failed: %s: %s", qPrintable(sql), sqlite3_errmsg(db));
+    QStringList values;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return values;
+}
+
 // Root writes through any file permission, so a test run as root cannot
 // see a write-protected file fail; such tests skip themselves there, and
 // CTest runs them again as an unprivileged user (see tests/CMakeLists.txt).
@@ -162,11 +176,30 @@ int RosterFile::pageCount() const
     return pages;
 }
 
-void RosterFile::damagePage(int page) const
+int RosterFile::rootPage(const QString& name) const
+{
+    sqlite3* db = openKeyed(path_, password_);
+    sqlite3_stmt* stmt = nullptr;
+    int root = -1;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            root = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (root < 1)
+        qFatal("no tree %s in the test roster", qPrintable(name));
+    return root;
+}
+
+void RosterFile::damagePage(int page, PagePart part) const
 {
     QFile f(path_);
     const qint64 pageSize = f.size() / pageCount();
-    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize + pageSize / 2)
+    const qint64 within = part == PagePart::Middle ? pageSize / 2 : 0;
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize + within)
         || f.write(QByteArray(16, char(0x5a))) != 16)
         qFatal("cannot damage the test roster");
 }
@@ -177,6 +210,13 @@ QByteArray RosterFile::bytes() const
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read the test roster");
     return f.readAll();
+}
+
+void addEncryptedAndPlainRows()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("encrypted") << kTestPassword;
+    QTest::newRow("plain") << QString();
 }
 
 struct HeldLock::Holder {

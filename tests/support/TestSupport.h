@@ -23,7 +23,7 @@ public:
     explicit RosterFile(const QList<Person>& people = {}, const QString& password = kTestPassword);
     // The file in a new folder under parentFolder, e.g. on a file system in
     // memory, where a commit never waits for the disk.
-    RosterFile(const QString& parentFolder, const QList<Person>& people);
+    RosterFile(const QString& parentFolder, const QList<Person>& people, const QString& password = kTestPassword);
     ~RosterFile();
 
     QString path() const { return path_; }
@@ -37,12 +37,19 @@ public:
     void exec(const QString& sql) const;
     // Makes the file read-only for the program; see RosterFile.cpp on root.
     void writeProtect() const;
+    // The first column of every row the query gives, as text.
+    QStringList select(const QString& sql) const;
     // What PRAGMA integrity_check says of the file: "ok" when it is sound.
     QString integrityCheck() const;
     // Pages of the file, as SQLite counts them (the first is page 1).
     int pageCount() const;
-    // Overwrites 16 bytes inside one page, as a failing disk would.
-    void damagePage(int page) const;
+    // The first page of a table's or an index's tree, as the schema says.
+    int rootPage(const QString& name) const;
+    // Overwrites 16 bytes inside one page, as a failing disk would: in its
+    // middle, or at its start, where every page but the first keeps the
+    // header of its part of a tree (of a plain file, as it lies on disk).
+    enum class PagePart { Middle, Start };
+    void damagePage(int page, PagePart part = PagePart::Middle) const;
     QByteArray bytes() const;
 
 private:
@@ -52,6 +59,10 @@ private:
     QString path_;
     QString password_;
 };
+
+// A test's data of the two kinds of roster file: rows "encrypted" and
+// "plain" of a column "key", the tests' password or none.
+void addEncryptedAndPlainRows();
 
 // Another program holding the write lock of a roster file (BEGIN EXCLUSIVE,
 // as in the sqlcipher client): a connection of its own on a thread of its
