@@ -1,5 +1,6 @@
 #include "roster/AddPersonEntry.h"
 
+#include "roster/ActionLockBudget.h"
 #include "roster/AppendPerson.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
@@ -43,6 +44,7 @@ bool AddPersonEntry::refuseEmptyName() const
 
 void AddPersonEntry::saveNewPerson()
 {
+    const ActionLockBudget pressBudget{ActionLockBudget::Afresh()};
     const Person person{view_.nameText(), view_.postText(), view_.genderText()};
     if (appendPerson(mainSet_, person)) {
         personAdded_ = true;

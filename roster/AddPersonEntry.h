@@ -27,7 +27,9 @@ public:
 // dialog opened or the last person was stored, and personAdded, the outcome
 // of the latest save. storedAnyone remembers that some save of this opening
 // succeeded, even when a later one failed, so that the caller can show the
-// people who really went into the roster.
+// people who really went into the roster. Each save is a step of its own:
+// it waits for another program's lock as long as an action does, however
+// long an earlier save of the opening waited.
 class AddPersonEntry {
 public:
     AddPersonEntry(AddPersonView& view, RecordSet& mainSet);

@@ -16,7 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QInputMethodEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -64,11 +64,7 @@ void addThroughTheDialog(MainWindow& w)
             auto* dialog = qobject_cast<AddPersonDialog*>(modal);
             if (!dialog)
                 return;
-            // Chinese text arrives from the input method.
-            dialog->编辑框_姓名->setFocus();
-            QInputMethodEvent commit;
-            commit.setCommitString(kWang.姓名);
-            QApplication::sendEvent(dialog->编辑框_姓名, &commit);
+            commitInputText(dialog->编辑框_姓名, kWang.姓名);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
         },
         [&] { QTest::mouseClick(w.按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
@@ -111,6 +107,7 @@ private slots:
     void twoProgramsAddingAtOnceStoreEveryone();
     void deleteTakesOnlyTheListedPerson_data();
     void deleteTakesOnlyTheListedPerson();
+    void eachSaveOfTheAddDialogWaitsItsOwn();
     void failedRefreshKeepsTheList_data();
     void failedRefreshKeepsTheList();
     void listFollowsAnotherProgramsAdds_data();
@@ -339,6 +336,46 @@ void SharedRosterFileTest::deleteTakesOnlyTheListedPerson()
     QCOMPARE(columnTexts(w->超级列表框1), storedAfter);
     if (!deleted && elsewhere.contains(QLatin1String("职务")))
         QCOMPARE(columnTexts(w->超级列表框1, 1).last(), kLeaderPost);
+}
+
+// Another program holds the write lock while the add dialog is open:
+// 保存并新增 fails after the whole wait, and the 确定 that follows in the
+// same dialog waits as long again before it fails too.
+void SharedRosterFileTest::eachSaveOfTheAddDialogWaitsItsOwn()
+{
+    RosterFile file({kZhang, kLi});
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    HeldLock lock(file);
+    QList<qint64> pressMs;
+    whileModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<AddPersonDialog*>(modal);
+            if (!dialog)
+                return;
+            commitInputText(dialog->编辑框_姓名, kWang.姓名);
+            for (QPushButton* button : {dialog->按钮_保存并新增, dialog->按钮_确定}) {
+                QElapsedTimer pressed;
+                pressed.start();
+                QTest::mouseClick(button, Qt::LeftButton);
+                pressMs << pressed.elapsed();
+                // The program waits for the user again, as a real message
+                // box does before it is answered.
+                QEventLoop idle;
+                QTimer::singleShot(10, &idle, &QEventLoop::quit);
+                idle.exec();
+            }
+        },
+        [&] { QTest::mouseClick(w->按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
+    lock.release();
+
+    QCOMPARE(shown.texts(), QStringList({"添加值班人员失败！", "添加值班人员失败！"}));
+    QCOMPARE(pressMs.size(), 2);
+    for (const qint64 ms : std::as_const(pressMs))
+        QVERIFY2(ms >= RosterStore::kLockWaitMs, qPrintable(QString::number(ms)));
+    QCOMPARE(names(file.rows()), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
 }
 
 void SharedRosterFileTest::failedRefreshKeepsTheList_data()

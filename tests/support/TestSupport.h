@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <memory>
 
+class QWidget;
+
 // The password the test roster files are keyed with.
 inline const QString kTestPassword = QStringLiteral("test-key.1");
 
@@ -97,6 +99,10 @@ public:
 private:
     QList<int> answers_;
 };
+
+// Text typed into a control as a Chinese user types it: committed by the
+// input method, all at once.
+void commitInputText(QWidget* control, const QString& text);
 
 // Whether the test runs with the rights to ignore file permissions.
 bool runningAsRoot();
