@@ -8,6 +8,7 @@
 #include "roster/RosterTable.h"
 #include "ui/FileOpenDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 #include "ui/WorkProgress.h"
 
 namespace {
@@ -32,12 +33,16 @@ void RosterImport::onImportClicked()
     if (!dialog_.showOpenDialog())
         return;
 
+    // Released before every message; the list's refresh shows its own.
+    WaitCursor working;
+    working_ = &working;
     std::optional<WorkProgress> progress;
     database_.setReadingProgress([&](double share) { return advance(progress, share * kImportReadingShare); });
     const bool connected = database_.odbcConnect(connectionText(dialog_.fileName()));
     database_.setReadingProgress(nullptr);
     if (!connected) {
         progress.reset();
+        working.release();
         // The user stopped it and knows.
         if (database_.connectFailure() == ExternalDatabase::ConnectFailure::Cancelled)
             return;
@@ -54,38 +59,45 @@ void RosterImport::onImportClicked()
         database_.odbcMoveFirst(h);
         // A roster that cannot be read (locked for too long, damaged) takes
         // no rows; asking it for its write lock as well would only wait again.
-        appended = mainSet_.openTable(kRosterTable) && appendRows(h, inTransaction, progress, cancelled);
+        // Opened to append: a long roster is not read for a few more people.
+        appended = mainSet_.openTableToAppend(kRosterTable) && appendRows(h, inTransaction, progress, cancelled);
         database_.odbcCloseQuery(h);
     }
     database_.odbcDisconnect();
 
     // A failed query leaves the main set closed, and its save fails.
-    const bool stored = appended && mainSet_.saveRow() && (!inTransaction || store_.commitTransaction());
+    const bool written = appended && mainSet_.saveRow();
     progress.reset();
-    if (cancelled) {
+    const auto takeBack = [&] {
         if (inTransaction)
             store_.rollbackTransaction();
         mainSet_.closeSet();
+        working.release();
+    };
+    if (cancelled) {
+        takeBack();
         return;
     }
-    if (stored) {
-        mainSet_.closeSet();
-        refreshRoster_();
-        messageBox(kImportDoneMessage);
+    if (!written || (inTransaction && !store_.commitTransaction())) {
+        // Nothing of this sheet stays stored, so the list still shows the store.
+        takeBack();
+        messageBox(kImportFailedMessage);
         return;
     }
-    // Nothing of this sheet stays stored, so the list still shows the store.
-    if (inTransaction)
-        store_.rollbackTransaction();
-    messageBox(kImportFailedMessage);
     mainSet_.closeSet();
+    working.release();
+    refreshRoster_();
+    messageBox(kImportDoneMessage);
 }
 
 bool RosterImport::advance(std::optional<WorkProgress>& progress, double share)
 {
     if (!progress)
         progress.emplace(nullptr, kImportProgressText, QStringLiteral("窗口_导入进度"));
-    return progress->advance(share);
+    const bool goOn = progress->advance(share);
+    if (progress->isShown())
+        working_->windowCanBePressed();
+    return goOn;
 }
 
 bool RosterImport::appendRows(int h, bool& inTransaction, std::optional<WorkProgress>& progress, bool& cancelled)

@@ -9,6 +9,7 @@ class ExternalDatabase;
 class FileOpenDialog;
 class RecordSet;
 class RosterStore;
+class WaitCursor;
 class WorkProgress;
 
 // Excel 97-2003 workbooks first, then every file the import reads, then
@@ -34,7 +35,8 @@ inline constexpr double kImportReadingShare = 0.3;
 // The whole sheet goes into the store in one transaction: either every row
 // is stored, or none is and the store is as it was. A long import (reading a
 // large CSV file, storing many rows) shows its progress with "取消", which
-// ends it without a word and with nothing stored.
+// ends it without a word and with nothing stored. The rows are only
+// appended: the people stored already are not read.
 class RosterImport {
 public:
     RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store, RecordSet& mainSet,
@@ -55,4 +57,5 @@ private:
     RosterStore& store_;
     RecordSet& mainSet_;
     std::function<void()> refreshRoster_;
+    WaitCursor* working_ = nullptr; // while the import works
 };

@@ -4,6 +4,7 @@
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -18,7 +19,7 @@ RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSe
     : list_(list)
     , model_(new RosterListModel(list))
     , store_(store)
-    , mainSet_(mainSet)
+    , listing_(*store, *mainSet)
 {
     list_->setModel(model_);
     for (int c = 0; c < 3; ++c)
@@ -51,7 +52,8 @@ RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSe
 
 bool RosterPanel::loadRoster()
 {
-    std::optional<QVector<ListedPerson>> read = listPersons(*mainSet_);
+    const WaitCursor reading;
+    std::optional<QVector<ListedPerson>> read = listing_.readAll();
     if (!read)
         return false;
     model_->setPeople(std::move(*read));
@@ -62,20 +64,35 @@ bool RosterPanel::loadRoster()
 bool RosterPanel::followStore()
 {
     const int selected = selectedRow();
-    const qint64 selectedId = selected >= 0 ? model_->person(selected).rowId : -1;
+    const std::optional<ListedPerson> chosen =
+        selected >= 0 ? std::optional(model_->person(selected)) : std::nullopt;
     const int scrolled = list_->verticalScrollBar()->value();
     if (!loadRoster())
         return false;
     list_->verticalScrollBar()->setValue(scrolled);
-    if (const int row = model_->rowOf(selectedId); row >= 0) {
+    // Row ids are reused: a newcomer in the chosen person's row is not
+    // chosen in their place. Gone, the choice is gone too.
+    if (const int row = chosen ? model_->rowOf(*chosen) : -1; row >= 0)
         list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect);
-    }
+    return true;
+}
+
+bool RosterPanel::readAgain()
+{
+    const WaitCursor reading;
+    std::optional<RosterListing::Appended> appended = listing_.readAppended(model_->lastRowId());
+    if (!appended)
+        return false;
+    if (!appended->known)
+        return loadRoster();
+    model_->appendPeople(appended->people);
+    list_->clearSelection();
     return true;
 }
 
 void RosterPanel::refreshRoster()
 {
-    if (!loadRoster())
+    if (!readAgain())
         messageBox(kRefreshFailedMessage);
 }
 
