@@ -4,6 +4,7 @@
 #include "import/ExternalDatabase.h"
 #include "import/SheetValueText.h"
 #include "roster/RecordSet.h"
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/FileOpenDialog.h"
@@ -17,11 +18,12 @@ constexpr qsizetype kRowsAStep = 1024;
 }
 
 RosterImport::RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store,
-                           RecordSet& mainSet, std::function<void()> refreshRoster)
+                           RecordSet& mainSet, const RosterFileCheck& fileCheck, std::function<void()> refreshRoster)
     : dialog_(dialog)
     , database_(database)
     , store_(store)
     , mainSet_(mainSet)
+    , fileCheck_(fileCheck)
     , refreshRoster_(std::move(refreshRoster))
 {
 }
@@ -78,6 +80,10 @@ void RosterImport::onImportClicked()
         takeBack();
         return;
     }
+    // Rows stored into a file gone from its path would go with it: while
+    // they are not final, nothing of them is kept.
+    if (written && inTransaction && !fileCheck_.beforeWriting(takeBack))
+        return;
     if (!written || (inTransaction && !store_.commitTransaction())) {
         // Nothing of this sheet stays stored, so the list still shows the store.
         takeBack();
@@ -87,7 +93,10 @@ void RosterImport::onImportClicked()
     mainSet_.closeSet();
     working.release();
     refreshRoster_();
-    messageBox(kImportDoneMessage);
+    // The file may have gone while the rows were made final. A sheet
+    // without people wrote nothing.
+    if (!inTransaction || fileCheck_.afterWriting())
+        messageBox(kImportDoneMessage);
 }
 
 bool RosterImport::advance(std::optional<WorkProgress>& progress, double share)

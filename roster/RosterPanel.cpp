@@ -1,5 +1,6 @@
 #include "roster/RosterPanel.h"
 
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterListModel.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
@@ -15,10 +16,11 @@ const QString kClearQuestion = QStringLiteral("这将删除所有记录，并且
 const QString kClearCaption = QStringLiteral("删除确认");
 }
 
-RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet)
+RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet, const RosterFileCheck* fileCheck)
     : list_(list)
     , model_(new RosterListModel(list))
     , store_(store)
+    , fileCheck_(fileCheck)
     , listing_(*store, *mainSet)
 {
     list_->setModel(model_);
@@ -126,8 +128,10 @@ void RosterPanel::deleteSelected()
     const ListedPerson listed = model_->person(s);
     switch (deleteListedPerson(*store_, listed)) {
     case DeleteOutcome::Deleted:
+        // The list shows the file the deletion went into, wherever it is now.
         model_->removePerson(s);
         list_->clearSelection();
+        fileCheck_->afterWriting();
         return;
     case DeleteOutcome::OutOfDate:
         messageBox(kListOutOfDateMessage);
@@ -144,9 +148,13 @@ void RosterPanel::clearAll()
 {
     if (messageBox(kClearQuestion, kButtonsYesNo, kClearCaption) != kResultYes)
         return;
+    // The file may have gone while the question showed.
+    if (!fileCheck_->beforeWriting())
+        return;
     if (!deleteAll(*store_)) {
         messageBox(kDeleteFailedMessage);
         return;
     }
     model_->clear();
+    fileCheck_->afterWriting();
 }

@@ -7,6 +7,7 @@
 
 class QTableView;
 class RecordSet;
+class RosterFileCheck;
 class RosterListModel;
 class RosterStore;
 
@@ -21,8 +22,9 @@ inline constexpr int kRosterColumnWidths[] = {60, 60, 50};
 class RosterPanel {
 public:
     // Sets up the list control: three titled columns, grid lines, single
-    // selection on the first column, nothing editable or sortable.
-    RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet);
+    // selection on the first column, nothing editable or sortable. The
+    // deletions check the file through fileCheck.
+    RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet, const RosterFileCheck* fileCheck);
 
     // Fills the list from the store. When the store cannot be read in full
     // the list stays exactly as it was and the result is false.
@@ -56,6 +58,7 @@ private:
     QTableView* list_;
     RosterListModel* model_;
     RosterStore* store_;
+    const RosterFileCheck* fileCheck_;
     RosterListing listing_;
 };
 

@@ -67,7 +67,7 @@ struct ImportRun {
             cursorAtAMessage = cursorAtAMessage || QApplication::overrideCursor();
             return int(kResultOk);
         });
-        RosterImport(dialog, database, roster.store, mainSet, [&] {
+        RosterImport(dialog, database, roster.store, mainSet, roster.fileCheck, [&] {
             events << QStringLiteral("refresh %1").arg(file.rows().size());
         }).onImportClicked();
         MessageBoxHook::clear();

@@ -79,7 +79,8 @@ void importIntoTheWindow(MainWindow& w)
                                  SheetValue::ofText(kWang.性别)}});
     CommonDialog dialog;
     FileDialogHook::setResponder([](const FileDialogRequest&) { return QStringLiteral("/data/人员.xls"); });
-    RosterImport(dialog, sheet, w.数据库连接, w.记录集_主, [&w] { w.refreshRoster(); }).onImportClicked();
+    const RosterFileCheck fileCheck(w.数据库连接, [] {});
+    RosterImport(dialog, sheet, w.数据库连接, w.记录集_主, fileCheck, [&w] { w.refreshRoster(); }).onImportClicked();
     FileDialogHook::clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roster/RecordSet.h"
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
@@ -74,12 +75,15 @@ private:
 
 // The connection to a roster file with the main window's three record sets
 // bound to it, in the window's order: the main set (list, appends, the
-// leaders in turn), the staff in turn, and the gender look-ups.
+// leaders in turn), the staff in turn, and the gender look-ups; and the
+// check of the file around writes, which has no window to open another
+// file in.
 struct OpenedRoster {
     RosterStore store;
     RecordSet mainSet;
     RecordSet staffSet;
     RecordSet scratchSet;
+    RosterFileCheck fileCheck{store, [] {}};
 
     bool open(const RosterFile& file);
 };
