@@ -15,7 +15,6 @@
 #include "roster/ActionLockBudget.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterChangeWatch.h"
-#include "roster/RosterFileNotice.h"
 #include "roster/RosterListView.h"
 #include "schedule/DutyCounts.h"
 #include "schedule/DutyCountsDialog.h"
@@ -202,12 +201,7 @@ bool MainWindow::takeRoster(EarlyRosterOpen& opening)
 
 bool MainWindow::rosterFileIsTheOpenedOne()
 {
-    const RosterFileFate fate = 数据库连接.fileFate();
-    if (fate == RosterFileFate::Same)
-        return true;
-    if (tellRosterFileFate(fate, 数据库连接.fileName()))
-        reopenRoster();
-    return false;
+    return fileCheck_.beforeWriting();
 }
 
 void MainWindow::reopenRoster()

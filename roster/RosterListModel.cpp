@@ -73,12 +73,17 @@ void RosterListModel::setPeople(QVector<ListedPerson> people)
     endResetModel();
 }
 
-void RosterListModel::appendPeople(const QVector<ListedPerson>& people)
+void RosterListModel::appendPeople(QVector<ListedPerson> people)
 {
     if (people.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(people_.size()), int(people_.size() + people.size() - 1));
-    people_ += people;
+    // Taken over whole where the list was empty: a long list is never
+    // held twice.
+    if (people_.isEmpty())
+        people_ = std::move(people);
+    else
+        people_.append(std::move(people));
     endInsertRows();
 }
 

@@ -26,7 +26,7 @@ public:
     // Every row replaced by these people, in their order.
     void setPeople(QVector<ListedPerson> people);
     // These people listed after the others, in their order.
-    void appendPeople(const QVector<ListedPerson>& people);
+    void appendPeople(QVector<ListedPerson> people);
     void removePerson(int row);
     void clear();
     const ListedPerson& person(int row) const { return people_[row]; }

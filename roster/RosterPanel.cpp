@@ -87,7 +87,7 @@ bool RosterPanel::readAgain()
         return false;
     if (!appended->known)
         return loadRoster();
-    model_->appendPeople(appended->people);
+    model_->appendPeople(std::move(appended->people));
     list_->clearSelection();
     return true;
 }
