@@ -1,6 +1,5 @@
 #include "roster/RosterListing.h"
 
-#include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 
 #include <sqlite3.h>
@@ -41,16 +40,6 @@ std::optional<qint64> versionOf(RosterStore& store, const OneState& state)
     return state.holds() ? store.dataVersion() : std::nullopt;
 }
 
-bool readPeople(RecordSet& set, QVector<ListedPerson>& people, std::optional<qint64> afterRowId = std::nullopt)
-{
-    return set.readRows(
-        kRosterTable, {kNameField, kPostField, kGenderField},
-        [&people](qint64 rowId, const QStringList& texts) {
-            people.append({rowId, {texts[0], texts[1], texts[2]}});
-        },
-        afterRowId);
-}
-
 } // namespace
 
 RosterListing::RosterListing(RosterStore& store, RecordSet& set)
@@ -62,10 +51,9 @@ RosterListing::RosterListing(RosterStore& store, RecordSet& set)
 std::optional<QVector<ListedPerson>> RosterListing::readAll()
 {
     const OneState state(store_);
-    QVector<ListedPerson> people;
-    if (!readPeople(set_, people))
-        return std::nullopt;
-    listedVersion_ = versionOf(store_, state);
+    std::optional<QVector<ListedPerson>> people = listPersons(set_);
+    if (people)
+        listedVersion_ = versionOf(store_, state);
     return people;
 }
 
@@ -88,8 +76,8 @@ std::optional<RosterListing::Appended> RosterListing::readAppended(std::optional
     // which may lie among the listed rows.
     if (!listedVersion_ || version != listedVersion_ || (!noRows && maxRowId == std::numeric_limits<qint64>::max()))
         return Appended{};
-    Appended appended{true, {}};
-    if (!readPeople(set_, appended.people, lastListed))
+    std::optional<QVector<ListedPerson>> people = listPersons(set_, lastListed);
+    if (!people)
         return std::nullopt;
-    return appended;
+    return Appended{true, std::move(*people)};
 }
