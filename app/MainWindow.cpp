@@ -15,7 +15,6 @@
 #include "roster/ActionLockBudget.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/RosterChangeWatch.h"
-#include "roster/RosterFileNotice.h"
 #include "roster/RosterListView.h"
 #include "schedule/DutyCounts.h"
 #include "schedule/DutyCountsDialog.h"
@@ -92,7 +91,7 @@ void MainWindow::buildControls()
     按钮_排班 = plainButton(this, "按钮_排班", QStringLiteral("排班"), 376, 300, 80, 32);
     按钮_导出 = plainButton(this, "按钮_导出", QStringLiteral("导出"), 472, 300, 80, 32);
 
-    panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主);
+    panel_ = std::make_unique<RosterPanel>(超级列表框1, &数据库连接, &记录集_主, &fileCheck_);
     changeWatch_ = new RosterChangeWatch(&数据库连接, [this] { return panel_->followStore(); }, this);
 
     describeForScreenReaders();
@@ -202,12 +201,7 @@ bool MainWindow::takeRoster(EarlyRosterOpen& opening)
 
 bool MainWindow::rosterFileIsTheOpenedOne()
 {
-    const RosterFileFate fate = 数据库连接.fileFate();
-    if (fate == RosterFileFate::Same)
-        return true;
-    if (tellRosterFileFate(fate, 数据库连接.fileName()))
-        reopenRoster();
-    return false;
+    return fileCheck_.beforeWriting();
 }
 
 void MainWindow::reopenRoster()
@@ -258,7 +252,7 @@ void MainWindow::onAddClicked()
     const ActionLockBudget lockBudget;
     // Refreshed whenever anyone was stored, even if the last save failed,
     // so that the list never hides a person the user might add twice.
-    if (runAddPersonDialog(this, 记录集_主).storedAnyone)
+    if (runAddPersonDialog(this, 记录集_主, fileCheck_).storedAnyone)
         refreshRoster();
 }
 
@@ -267,7 +261,8 @@ void MainWindow::onImportClicked()
     if (!rosterFileIsTheOpenedOne())
         return;
     const ActionLockBudget lockBudget;
-    RosterImport(通用对话框1, 外部数据库1, 数据库连接, 记录集_主, [this] { refreshRoster(); }).onImportClicked();
+    RosterImport(通用对话框1, 外部数据库1, 数据库连接, 记录集_主, fileCheck_, [this] { refreshRoster(); })
+        .onImportClicked();
 }
 
 void MainWindow::onScheduleClicked()

@@ -3,6 +3,7 @@
 #include "export/UnoCalcComponents.h"
 #include "import/WorkbookDatabase.h"
 #include "roster/RecordSet.h"
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterPanel.h"
 #include "roster/RosterStore.h"
 #include "schedule/ScheduleGrid.h"
@@ -123,6 +124,8 @@ private:
     bool rosterFileIsTheOpenedOne();
     void reopenRoster();
 
+    // What every writing action checks of the file once more around its write.
+    RosterFileCheck fileCheck_{数据库连接, [this] { reopenRoster(); }};
     std::unique_ptr<ScheduleGrid> grid_;
     std::unique_ptr<RosterPanel> panel_;
     // The list follows other programs' changes to the file.

@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
 #include "app/RosterLocation.h"
+#include "bench/FillRoster.h"
 #include "bench/Median.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/AppendPerson.h"
@@ -110,19 +111,6 @@ int runChild(int argc, char* argv[])
     return rc;
 }
 
-bool prepareRoster()
-{
-    const QString path = rosterPath();
-    if (QFileInfo::exists(path))
-        return true;
-    QList<Person> people;
-    people.reserve(kPeople);
-    for (int i = 0; i < kPeople; ++i)
-        people.append({QStringLiteral("人员%1").arg(i), i % 10 == 0 ? kLeaderPost : kStaffPost,
-                       i % 3 == 0 ? kWoman : kMan});
-    return QDir().mkpath(QFileInfo(path).path())
-           && createRosterFile(path, DatabasePassword::defaultPassword(), people);
-}
 
 } // namespace
 
@@ -133,7 +121,7 @@ int main(int argc, char* argv[])
 
     QCoreApplication app(argc, argv);
     const int rounds = argc >= 2 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    if (!prepareRoster()) {
+    if (!prepareNumberedRoster(rosterPath(), kPeople, DatabasePassword::defaultPassword())) {
         std::fprintf(stderr, "large-roster-bench: cannot prepare the roster file\n");
         return 1;
     }

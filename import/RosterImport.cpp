@@ -4,11 +4,13 @@
 #include "import/ExternalDatabase.h"
 #include "import/SheetValueText.h"
 #include "roster/RecordSet.h"
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/FileOpenDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 #include "ui/WorkProgress.h"
 
 namespace {
@@ -42,11 +44,12 @@ QString textEncodingLabel(CsvEncoding encoding)
 }
 
 RosterImport::RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store,
-                           RecordSet& mainSet, std::function<void()> refreshRoster)
+                           RecordSet& mainSet, const RosterFileCheck& fileCheck, std::function<void()> refreshRoster)
     : dialog_(dialog)
     , database_(database)
     , store_(store)
     , mainSet_(mainSet)
+    , fileCheck_(fileCheck)
     , refreshRoster_(std::move(refreshRoster))
 {
 }
@@ -58,6 +61,9 @@ void RosterImport::onImportClicked()
     if (!dialog_.showOpenDialog())
         return;
 
+    // Released before every message; the list's refresh shows its own.
+    WaitCursor working;
+    working_ = &working;
     std::optional<WorkProgress> progress;
     database_.setReadingProgress([&](double share) { return advance(progress, share * kImportReadingShare); });
     database_.setTextEncodingChooser(&askTextEncoding);
@@ -66,6 +72,7 @@ void RosterImport::onImportClicked()
     database_.setTextEncodingChooser(nullptr);
     if (!connected) {
         progress.reset();
+        working.release();
         // The user stopped it and knows.
         if (database_.connectFailure() == ExternalDatabase::ConnectFailure::Cancelled)
             return;
@@ -82,38 +89,52 @@ void RosterImport::onImportClicked()
         database_.odbcMoveFirst(h);
         // A roster that cannot be read (locked for too long, damaged) takes
         // no rows; asking it for its write lock as well would only wait again.
-        appended = mainSet_.openTable(kRosterTable) && appendRows(h, inTransaction, progress, cancelled);
+        // Opened to append: a long roster is not read for a few more people.
+        appended = mainSet_.openTableToAppend(kRosterTable) && appendRows(h, inTransaction, progress, cancelled);
         database_.odbcCloseQuery(h);
     }
     database_.odbcDisconnect();
 
     // A failed query leaves the main set closed, and its save fails.
-    const bool stored = appended && mainSet_.saveRow() && (!inTransaction || store_.commitTransaction());
+    const bool written = appended && mainSet_.saveRow();
     progress.reset();
-    if (cancelled) {
+    const auto takeBack = [&] {
         if (inTransaction)
             store_.rollbackTransaction();
         mainSet_.closeSet();
+        working.release();
+    };
+    if (cancelled) {
+        takeBack();
         return;
     }
-    if (stored) {
-        mainSet_.closeSet();
-        refreshRoster_();
-        messageBox(kImportDoneMessage);
+    // Rows stored into a file gone from its path would go with it: while
+    // they are not final, nothing of them is kept.
+    if (written && inTransaction && !fileCheck_.beforeWriting(takeBack))
+        return;
+    if (!written || (inTransaction && !store_.commitTransaction())) {
+        // Nothing of this sheet stays stored, so the list still shows the store.
+        takeBack();
+        messageBox(kImportFailedMessage);
         return;
     }
-    // Nothing of this sheet stays stored, so the list still shows the store.
-    if (inTransaction)
-        store_.rollbackTransaction();
-    messageBox(kImportFailedMessage);
     mainSet_.closeSet();
+    working.release();
+    refreshRoster_();
+    // The file may have gone while the rows were made final. A sheet
+    // without people wrote nothing.
+    if (!inTransaction || fileCheck_.afterWriting())
+        messageBox(kImportDoneMessage);
 }
 
 bool RosterImport::advance(std::optional<WorkProgress>& progress, double share)
 {
     if (!progress)
         progress.emplace(nullptr, kImportProgressText, QStringLiteral("窗口_导入进度"));
-    return progress->advance(share);
+    const bool goOn = progress->advance(share);
+    if (progress->isShown())
+        working_->windowCanBePressed();
+    return goOn;
 }
 
 bool RosterImport::appendRows(int h, bool& inTransaction, std::optional<WorkProgress>& progress, bool& cancelled)

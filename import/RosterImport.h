@@ -10,7 +10,9 @@
 class ExternalDatabase;
 class FileOpenDialog;
 class RecordSet;
+class RosterFileCheck;
 class RosterStore;
+class WaitCursor;
 class WorkProgress;
 
 // Excel 97-2003 workbooks first, then every file the import reads, then
@@ -43,13 +45,17 @@ inline constexpr double kImportReadingShare = 0.3;
 // The whole sheet goes into the store in one transaction: either every row
 // is stored, or none is and the store is as it was. A long import (reading a
 // large CSV file, storing many rows) shows its progress with "取消", which
-// ends it without a word and with nothing stored. A CSV file that reads
-// about equally well in several encodings is read in the one the user
-// chooses; a cancel there ends the import without a word as well.
+// ends it without a word and with nothing stored. The rows are only
+// appended: the people stored already are not read. Before the rows are
+// made final, and again before "导入结束！", the roster file is checked
+// through fileCheck: a file gone from its path meanwhile gets nothing, or
+// the user is told that the rows went with it. A CSV file that reads about
+// equally well in several encodings is read in the one the user chooses; a
+// cancel there ends the import without a word as well.
 class RosterImport {
 public:
     RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, RosterStore& store, RecordSet& mainSet,
-                 std::function<void()> refreshRoster);
+                 const RosterFileCheck& fileCheck, std::function<void()> refreshRoster);
 
     void onImportClicked();
 
@@ -65,5 +71,7 @@ private:
     ExternalDatabase& database_;
     RosterStore& store_;
     RecordSet& mainSet_;
+    const RosterFileCheck& fileCheck_;
     std::function<void()> refreshRoster_;
+    WaitCursor* working_ = nullptr; // while the import works
 };

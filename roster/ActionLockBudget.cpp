@@ -8,6 +8,7 @@
 #include <QCursor>
 
 #include <thread>
+#include <utility>
 
 namespace {
 // As the statements' own wait: often enough to find the short gaps between
@@ -24,11 +25,17 @@ ActionLockBudget::ActionLockBudget()
     inOwnRight_ = true;
 }
 
+ActionLockBudget::ActionLockBudget(Afresh)
+    : inOwnRight_(true)
+    , before_(std::exchange(LockWait::current(), this))
+{
+}
+
 ActionLockBudget::~ActionLockBudget()
 {
     if (!inOwnRight_)
         return;
-    LockWait::current() = nullptr;
+    LockWait::current() = before_;
     endWaiting();
 }
 

@@ -17,12 +17,19 @@ class InputGuard;
 // waits for the user again (the action's own message or dialog, or the
 // end of the action), so that what the action shows next takes input.
 // Lives on the UI thread for the action's length; one made inside another
-// changes nothing.
+// changes nothing, unless it is made afresh.
 class ActionLockBudget : public LockWait {
 public:
     static constexpr std::chrono::milliseconds kLockWait{3000};
 
+    // For a step that the user starts again and again within one action
+    // (each save of the add dialog): its waits are its own, so that one
+    // step that waited in vain leaves the next one its whole wait. The
+    // running budget takes over again when it ends.
+    struct Afresh {};
+
     ActionLockBudget();
+    explicit ActionLockBudget(Afresh);
     ~ActionLockBudget() override;
     ActionLockBudget(const ActionLockBudget&) = delete;
     ActionLockBudget& operator=(const ActionLockBudget&) = delete;
@@ -37,6 +44,7 @@ private:
     void endWaiting();
 
     bool inOwnRight_ = false; // false when another budget was already running
+    LockWait* before_ = nullptr; // the budget running when one made afresh began
     std::chrono::steady_clock::duration waited_{};
     std::chrono::steady_clock::time_point lastLook_;
     std::unique_ptr<InputGuard> guard_; // with the wait cursor, while a wait shows

@@ -36,10 +36,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
 
 } // namespace
 
-AddPersonDialog::AddPersonDialog(RecordSet& mainSet, QWidget* owner)
+AddPersonDialog::AddPersonDialog(RecordSet& mainSet, const RosterFileCheck& fileCheck, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , entry_(*this, mainSet)
+    , entry_(*this, mainSet, fileCheck)
 {
     setObjectName(QStringLiteral("AddPersonDialog"));
     setWindowTitle(kCaption);
@@ -115,9 +115,9 @@ void AddPersonDialog::requestClose()
     closeRequested_ = true;
 }
 
-AddPersonOutcome runAddPersonDialog(QWidget* owner, RecordSet& mainSet)
+AddPersonOutcome runAddPersonDialog(QWidget* owner, RecordSet& mainSet, const RosterFileCheck& fileCheck)
 {
-    AddPersonDialog dialog(mainSet, owner);
+    AddPersonDialog dialog(mainSet, fileCheck, owner);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.centreOnScreen();
     dialog.exec();

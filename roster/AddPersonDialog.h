@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordSet;
+class RosterFileCheck;
 
 // The "添加" dialog: one person at a time, a name, a post and a gender,
 // each appended to the roster through the main record set. Fixed size,
@@ -23,7 +24,7 @@ public:
     static constexpr QSize kOuterSize{292, 215};
     static constexpr QSize kClientSize{286, 189};
 
-    AddPersonDialog(RecordSet& mainSet, QWidget* owner);
+    AddPersonDialog(RecordSet& mainSet, const RosterFileCheck& fileCheck, QWidget* owner);
 
     // Moves the dialog to the centre of its screen; showing it is up to
     // the caller.
@@ -67,4 +68,4 @@ struct AddPersonOutcome {
 };
 
 // Opens the dialog modally over its owner and returns once it has closed.
-AddPersonOutcome runAddPersonDialog(QWidget* owner, RecordSet& mainSet);
+AddPersonOutcome runAddPersonDialog(QWidget* owner, RecordSet& mainSet, const RosterFileCheck& fileCheck);

@@ -1,12 +1,15 @@
 #include "roster/AddPersonEntry.h"
 
+#include "roster/ActionLockBudget.h"
 #include "roster/AppendPerson.h"
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
 
-AddPersonEntry::AddPersonEntry(AddPersonView& view, RecordSet& mainSet)
+AddPersonEntry::AddPersonEntry(AddPersonView& view, RecordSet& mainSet, const RosterFileCheck& fileCheck)
     : view_(view)
     , mainSet_(mainSet)
+    , fileCheck_(fileCheck)
 {
 }
 
@@ -43,14 +46,20 @@ bool AddPersonEntry::refuseEmptyName() const
 
 void AddPersonEntry::saveNewPerson()
 {
+    const ActionLockBudget pressBudget{ActionLockBudget::Afresh()};
     const Person person{view_.nameText(), view_.postText(), view_.genderText()};
-    if (appendPerson(mainSet_, person)) {
-        personAdded_ = true;
-        storedAnyone_ = true;
-    } else {
+    personAdded_ = false;
+    // The dialog may have stayed open while the file went.
+    if (!fileCheck_.beforeWriting())
+        return;
+    if (!appendPerson(mainSet_, person)) {
         messageBox(kAddFailedMessage);
-        personAdded_ = false;
+        return;
     }
+    // Stored in the file the list shows, wherever that file is now; added
+    // only while it is still at its path.
+    storedAnyone_ = true;
+    personAdded_ = fileCheck_.afterWriting();
 }
 
 void AddPersonEntry::onOkClicked()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class RecordSet;
+class RosterFileCheck;
 
 inline const QString kEmptyNameMessage = QStringLiteral("请输入值班人员姓名！");
 inline const QString kAddFailedMessage = QStringLiteral("添加值班人员失败！");
@@ -27,10 +28,13 @@ public:
 // dialog opened or the last person was stored, and personAdded, the outcome
 // of the latest save. storedAnyone remembers that some save of this opening
 // succeeded, even when a later one failed, so that the caller can show the
-// people who really went into the roster.
+// people who really went into the roster. Each save is a step of its own:
+// it waits for another program's lock as long as an action does, however
+// long an earlier save of the opening waited, and it checks that the roster
+// file is still at its path before and after it stores the person.
 class AddPersonEntry {
 public:
-    AddPersonEntry(AddPersonView& view, RecordSet& mainSet);
+    AddPersonEntry(AddPersonView& view, RecordSet& mainSet, const RosterFileCheck& fileCheck);
 
     void onAddDialogCreated();
     void onNameChanged();
@@ -51,6 +55,7 @@ private:
 
     AddPersonView& view_;
     RecordSet& mainSet_;
+    const RosterFileCheck& fileCheck_;
     bool contentChanged_ = false;
     bool personAdded_ = false;
     bool storedAnyone_ = false;

@@ -66,14 +66,16 @@ bool RecordSet::openTableWhere(const QString& table, const QString& where)
 }
 
 bool RecordSet::readRows(const QString& table, const QStringList& fields,
-                         const std::function<void(qint64, const QStringList&)>& onRow)
+                         const std::function<void(qint64, const QStringList&)>& onRow,
+                         std::optional<qint64> afterRowId)
 {
     closeSet();
     if (!store_ || !store_->isOpen())
         return false;
-    const QString sql = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quotedIdentifier(table));
+    const QString sql = QStringLiteral("SELECT rowid, * FROM %1%2 ORDER BY rowid")
+                            .arg(quotedIdentifier(table), afterRowId ? QStringLiteral(" WHERE rowid > ?") : QString());
     sqlite3_stmt* stmt = store_->prepared(sql);
-    if (!stmt)
+    if (!stmt || (afterRowId && sqlite3_bind_int64(stmt, 1, *afterRowId) != SQLITE_OK))
         return false;
     takeColumns(stmt, 1);
     std::vector<int> wanted; // column of the statement, -1 for none

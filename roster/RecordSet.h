@@ -31,9 +31,11 @@ public:
     // fieldText reads them (a field the table lacks as the empty text) but
     // straight from the file, without a snapshot: for a long table that is
     // only listed. Each row's rowid and texts go to onRow. The set is closed
-    // afterwards. False when the table cannot be read in full.
+    // afterwards. False when the table cannot be read in full. With
+    // afterRowId, only the rows whose rowid is greater.
     bool readRows(const QString& table, const QStringList& fields,
-                  const std::function<void(qint64 rowId, const QStringList& texts)>& onRow);
+                  const std::function<void(qint64 rowId, const QStringList& texts)>& onRow,
+                  std::optional<qint64> afterRowId = std::nullopt);
     // The rows of a query; the optional value is bound to its one parameter.
     bool openQuery(const QString& query, const std::optional<QVariant>& bound = std::nullopt);
 

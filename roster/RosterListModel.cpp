@@ -51,14 +51,19 @@ Qt::ItemFlags RosterListModel::flags(const QModelIndex& index) const
     return index.column() == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
 }
 
-int RosterListModel::rowOf(qint64 rowId) const
+int RosterListModel::rowOf(const ListedPerson& listed) const
 {
-    if (rowId < 0)
-        return -1;
     for (int r = 0; r < people_.size(); ++r)
-        if (people_[r].rowId == rowId)
-            return r;
+        if (people_[r].rowId == listed.rowId)
+            return people_[r].person == listed.person ? r : -1;
     return -1;
+}
+
+std::optional<qint64> RosterListModel::lastRowId() const
+{
+    if (people_.isEmpty())
+        return std::nullopt;
+    return people_.last().rowId;
 }
 
 void RosterListModel::setPeople(QVector<ListedPerson> people)
@@ -66,6 +71,20 @@ void RosterListModel::setPeople(QVector<ListedPerson> people)
     beginResetModel();
     people_ = std::move(people);
     endResetModel();
+}
+
+void RosterListModel::appendPeople(QVector<ListedPerson> people)
+{
+    if (people.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(people_.size()), int(people_.size() + people.size() - 1));
+    // Taken over whole where the list was empty: a long list is never
+    // held twice.
+    if (people_.isEmpty())
+        people_ = std::move(people);
+    else
+        people_.append(std::move(people));
+    endInsertRows();
 }
 
 void RosterListModel::removePerson(int row)

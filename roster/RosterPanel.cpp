@@ -1,9 +1,11 @@
 #include "roster/RosterPanel.h"
 
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterListModel.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -14,11 +16,12 @@ const QString kClearQuestion = QStringLiteral("这将删除所有记录，并且
 const QString kClearCaption = QStringLiteral("删除确认");
 }
 
-RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet)
+RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet, const RosterFileCheck* fileCheck)
     : list_(list)
     , model_(new RosterListModel(list))
     , store_(store)
-    , mainSet_(mainSet)
+    , fileCheck_(fileCheck)
+    , listing_(*store, *mainSet)
 {
     list_->setModel(model_);
     for (int c = 0; c < 3; ++c)
@@ -51,7 +54,8 @@ RosterPanel::RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSe
 
 bool RosterPanel::loadRoster()
 {
-    std::optional<QVector<ListedPerson>> read = listPersons(*mainSet_);
+    const WaitCursor reading;
+    std::optional<QVector<ListedPerson>> read = listing_.readAll();
     if (!read)
         return false;
     model_->setPeople(std::move(*read));
@@ -62,20 +66,35 @@ bool RosterPanel::loadRoster()
 bool RosterPanel::followStore()
 {
     const int selected = selectedRow();
-    const qint64 selectedId = selected >= 0 ? model_->person(selected).rowId : -1;
+    const std::optional<ListedPerson> chosen =
+        selected >= 0 ? std::optional(model_->person(selected)) : std::nullopt;
     const int scrolled = list_->verticalScrollBar()->value();
     if (!loadRoster())
         return false;
     list_->verticalScrollBar()->setValue(scrolled);
-    if (const int row = model_->rowOf(selectedId); row >= 0) {
+    // Row ids are reused: a newcomer in the chosen person's row is not
+    // chosen in their place. Gone, the choice is gone too.
+    if (const int row = chosen ? model_->rowOf(*chosen) : -1; row >= 0)
         list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect);
-    }
+    return true;
+}
+
+bool RosterPanel::readAgain()
+{
+    const WaitCursor reading;
+    std::optional<RosterListing::Appended> appended = listing_.readAppended(model_->lastRowId());
+    if (!appended)
+        return false;
+    if (!appended->known)
+        return loadRoster();
+    model_->appendPeople(std::move(appended->people));
+    list_->clearSelection();
     return true;
 }
 
 void RosterPanel::refreshRoster()
 {
-    if (!loadRoster())
+    if (!readAgain())
         messageBox(kRefreshFailedMessage);
 }
 
@@ -109,8 +128,10 @@ void RosterPanel::deleteSelected()
     const ListedPerson listed = model_->person(s);
     switch (deleteListedPerson(*store_, listed)) {
     case DeleteOutcome::Deleted:
+        // The list shows the file the deletion went into, wherever it is now.
         model_->removePerson(s);
         list_->clearSelection();
+        fileCheck_->afterWriting();
         return;
     case DeleteOutcome::OutOfDate:
         messageBox(kListOutOfDateMessage);
@@ -127,9 +148,13 @@ void RosterPanel::clearAll()
 {
     if (messageBox(kClearQuestion, kButtonsYesNo, kClearCaption) != kResultYes)
         return;
+    // The file may have gone while the question showed.
+    if (!fileCheck_->beforeWriting())
+        return;
     if (!deleteAll(*store_)) {
         messageBox(kDeleteFailedMessage);
         return;
     }
     model_->clear();
+    fileCheck_->afterWriting();
 }

@@ -1,34 +1,41 @@
 #pragma once
 
+#include "roster/RosterListing.h"
+
 #include <QString>
 #include <QStringList>
 
 class QTableView;
 class RecordSet;
+class RosterFileCheck;
 class RosterListModel;
 class RosterStore;
 
 inline constexpr int kRosterColumnWidths[] = {60, 60, 50};
 
 // The roster list on the left of the main window: a view of the store,
-// filled by refreshRoster (also when another program changed the file)
+// filled by loadRoster (also when another program changed the file),
+// brought up to date by refreshRoster after the program's own additions,
 // and changed in between only by its own deletions.
 // Each listed row remembers the stored row it shows; the rows live in a
 // model behind the list control.
 class RosterPanel {
 public:
     // Sets up the list control: three titled columns, grid lines, single
-    // selection on the first column, nothing editable or sortable.
-    RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet);
+    // selection on the first column, nothing editable or sortable. The
+    // deletions check the file through fileCheck.
+    RosterPanel(QTableView* list, RosterStore* store, RecordSet* mainSet, const RosterFileCheck* fileCheck);
 
     // Fills the list from the store. When the store cannot be read in full
     // the list stays exactly as it was and the result is false.
     bool loadRoster();
-    // The same, and the user is told when the list could not be refreshed.
+    // The list made to show the store again after this program stored
+    // people, the user told when it could not be. Where nobody else wrote
+    // to the file since it was last read, only the people added are read.
     void refreshRoster();
     // The list read again because another program changed the store: as
-    // loadRoster, but the selected person stays selected (while stored) and
-    // the list keeps its place.
+    // loadRoster, but the selected person stays selected while the same
+    // stored row still holds them, and the list keeps its place.
     bool followStore();
     int rosterCount() const;
     // The listed names, top to bottom.
@@ -46,10 +53,13 @@ public:
     void clearAll();
 
 private:
+    bool readAgain();
+
     QTableView* list_;
     RosterListModel* model_;
     RosterStore* store_;
-    RecordSet* mainSet_;
+    const RosterFileCheck* fileCheck_;
+    RosterListing listing_;
 };
 
 // Told when the store refuses a deletion or the clearing.

@@ -3,7 +3,7 @@
 #include "roster/RecordSet.h"
 #include "roster/RosterStore.h"
 
-std::optional<QVector<ListedPerson>> listPersons(RecordSet& set)
+std::optional<QVector<ListedPerson>> listPersons(RecordSet& set, std::optional<qint64> afterRowId)
 {
     // Read straight through: a snapshot of a long roster would only be
     // copied into the list and thrown away.
@@ -11,7 +11,8 @@ std::optional<QVector<ListedPerson>> listPersons(RecordSet& set)
     const bool read = set.readRows(kRosterTable, {kNameField, kPostField, kGenderField},
                                    [&people](qint64 rowId, const QStringList& texts) {
                                        people.append({rowId, {texts[0], texts[1], texts[2]}});
-                                   });
+                                   },
+                                   afterRowId);
     if (!read)
         return std::nullopt;
     return people;

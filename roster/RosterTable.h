@@ -33,8 +33,9 @@ inline const QString kWoman = QStringLiteral("女");
 inline const QString kMan = QStringLiteral("男");
 
 // Every person, in stored order; nothing at all (not an empty list) when
-// the table cannot be read in full.
-std::optional<QVector<ListedPerson>> listPersons(RecordSet& set);
+// the table cannot be read in full. With afterRowId, only the people
+// stored in rows of greater row ids.
+std::optional<QVector<ListedPerson>> listPersons(RecordSet& set, std::optional<qint64> afterRowId = std::nullopt);
 
 enum class DeleteOutcome {
     Deleted,

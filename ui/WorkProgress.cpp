@@ -38,3 +38,8 @@ bool WorkProgress::advance(double share)
     }
     return !window_->wasCanceled();
 }
+
+bool WorkProgress::isShown() const
+{
+    return window_->isVisible();
+}

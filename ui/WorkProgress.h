@@ -25,6 +25,8 @@ public:
     // The work has come this far (a share from 0 to 1); false once the user
     // cancelled it.
     bool advance(double share);
+    // Whether the window shows (the work has lasted long enough).
+    bool isShown() const;
 
 private:
     std::unique_ptr<QProgressDialog> window_;

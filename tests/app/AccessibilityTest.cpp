@@ -192,7 +192,7 @@ void AccessibilityTest::dialogFieldsTellWhatTheyAre()
     RosterFile file;
     OpenedRoster roster;
     QVERIFY(roster.open(file));
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     struct Case {
@@ -257,7 +257,7 @@ void AccessibilityTest::clickOnALabelFocusesItsControl()
 
     OpenedRoster roster;
     QVERIFY(roster.open(file));
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QApplication::setActiveWindow(&dialog);

@@ -582,7 +582,8 @@ void OfficeImportTest::officeStoppingWhileReadingFailsTheImport()
     {
         ScriptedWaits waits(ScriptedWaits::KeepWaiting, 3s);
 
-        RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主,
+        const RosterFileCheck fileCheck(window->数据库连接, [] {});
+        RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主, fileCheck,
                      [&] { window->refreshRoster(); })
             .onImportClicked();
 
@@ -614,7 +615,9 @@ void OfficeImportTest::givenUpReadingStops()
     ScriptedMessages messages;
     FileDialogHook::setResponder([path](const FileDialogRequest&) { return std::optional<QString>(path); });
 
-    RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主, [&] { window->refreshRoster(); })
+    const RosterFileCheck fileCheck(window->数据库连接, [] {});
+    RosterImport(window->通用对话框1, database, window->数据库连接, window->记录集_主, fileCheck,
+                 [&] { window->refreshRoster(); })
         .onImportClicked();
 
     const long long atGiveUp = office_->api()->blocksDone();

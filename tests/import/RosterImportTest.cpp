@@ -46,6 +46,8 @@ const QList<Person> kThreePersons{{"张三", "值班领导", "男"}, {"李四", 
 struct ImportRun {
     QStringList events;
     QList<FileDialogRequest> dialogs;
+    // Whether the mouse showed a cursor of the program's at any message.
+    bool cursorAtAMessage = false;
 
     ImportRun(const RosterFile& file, FakeWorkbookDatabase& database, std::optional<QString> chosen = kChosenFile,
               bool writeProtected = false)
@@ -62,14 +64,29 @@ struct ImportRun {
         });
         MessageBoxHook::setResponder([&](const ShownMessage& m) {
             events << QStringLiteral("message %1 %2 %3").arg(m.text).arg(m.buttons).arg(m.caption);
+            cursorAtAMessage = cursorAtAMessage || QApplication::overrideCursor();
             return int(kResultOk);
         });
-        RosterImport(dialog, database, roster.store, mainSet, [&] {
+        RosterImport(dialog, database, roster.store, mainSet, roster.fileCheck, [&] {
             events << QStringLiteral("refresh %1").arg(file.rows().size());
         }).onImportClicked();
         MessageBoxHook::clear();
         FileDialogHook::clear();
         QVERIFY(!mainSet.isOpen());
+    }
+};
+
+// A sheet that notes the mouse's cursor whenever the import reads a value.
+class CursorNotingSheet : public FakeWorkbookDatabase {
+public:
+    using FakeWorkbookDatabase::FakeWorkbookDatabase;
+    QList<std::optional<Qt::CursorShape>> seen;
+
+    SheetValue odbcReadColumn(Handle h, int column) override
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        seen << (cursor ? std::optional(cursor->shape()) : std::nullopt);
+        return FakeWorkbookDatabase::odbcReadColumn(h, column);
     }
 };
 
@@ -95,6 +112,8 @@ private slots:
     void writeProtectedRoster_data();
     void writeProtectedRoster();
     void importingTwiceStoresEveryoneTwice();
+    void waitCursorShowsUntilTheMessage_data();
+    void waitCursorShowsUntilTheMessage();
     void dialogOpensExistingXlsFilesOnly();
     void dialogSelectsTheFilterChosenLast();
     void qtDialogRemembersTheFilterChosen();
@@ -229,6 +248,33 @@ void RosterImportTest::importingTwiceStoresEveryoneTwice()
     const ImportRun second(file, database);
     QCOMPARE(second.events, (QStringList{"refresh 6", shown("导入结束！")}));
     QCOMPARE(file.rows(), kThreePersons + kThreePersons);
+}
+
+void RosterImportTest::waitCursorShowsUntilTheMessage_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("stored") << "导入结束！";
+    QTest::newRow("refused") << "导入失败！";
+}
+
+// From the file chosen on, the mouse shows that the import works; every
+// message shows with the ordinary cursor, and none is left afterwards.
+void RosterImportTest::waitCursorShowsUntilTheMessage()
+{
+    QFETCH(QString, outcome);
+    RosterFile file(kStored);
+    if (outcome == u"导入失败！")
+        file.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 值班人员 WHEN NEW.姓名 = '王五' "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    CursorNotingSheet database(kThreePeople);
+
+    const ImportRun run(file, database);
+
+    QCOMPARE(run.events.last(), shown(outcome));
+    QCOMPARE(database.seen.size(), 9);
+    QCOMPARE(database.seen, QList<std::optional<Qt::CursorShape>>(9, Qt::WaitCursor));
+    QVERIFY(!run.cursorAtAMessage);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void RosterImportTest::dialogOpensExistingXlsFilesOnly()

@@ -168,7 +168,7 @@ void AddPersonDialogTest::controlsArePlacedAsDrawn()
     RosterFile file;
     OpenedRoster roster;
     QVERIFY(roster.open(file));
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
@@ -200,7 +200,7 @@ void AddPersonDialogTest::dialogIsFixedCentredWithCloseButtonOnly()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     QWidget owner;
-    AddPersonDialog dialog(roster.mainSet, &owner);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, &owner);
     dialog.centreOnScreen();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -223,7 +223,7 @@ void AddPersonDialogTest::fontsAreTheDialogFontAndTheGuiFont()
     RosterFile file;
     OpenedRoster roster;
     QVERIFY(roster.open(file));
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     // The families of the GUI font, 宋体 first where it is installed.
     QCOMPARE(dialog.font().families(), defaultGuiFont().families());
     for (const char* name : {"标签1", "编辑框_姓名", "组合框_职务", "组合框_性别"}) {
@@ -243,7 +243,7 @@ void AddPersonDialogTest::enterPressesNoButton()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     ScriptedMessages messages;
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     typeName(dialog.编辑框_姓名, QStringLiteral("张三"));
@@ -370,7 +370,7 @@ void AddPersonDialogTest::runScenario()
     ScriptedMessages shown;
     for (int answer : answers)
         shown.answer({answer});
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -396,7 +396,7 @@ void AddPersonDialogTest::saveAndNewKeepsTheListsAndClearsTheName()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     ScriptedMessages messages;
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     play(dialog, {"type:李四", "post:0", "gender:1", "click:" + kSaveAndNew});
@@ -422,7 +422,7 @@ void AddPersonDialogTest::aFailedSaveAfterAStoredPersonClearsPersonAdded()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     ScriptedMessages messages;
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     play(dialog, {"type:张三", "click:" + kSaveAndNew, "type:李四", "click:" + kOk});
@@ -442,7 +442,7 @@ void AddPersonDialogTest::yesAfterAStoredPersonClosesEvenWithAnEmptyName()
     OpenedRoster roster;
     QVERIFY(roster.open(file));
     ScriptedMessages messages({kResultYes});
-    AddPersonDialog dialog(roster.mainSet, nullptr);
+    AddPersonDialog dialog(roster.mainSet, roster.fileCheck, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     play(dialog, {"type:张三", "click:" + kSaveAndNew, "gender:1", "click:" + kCancel});

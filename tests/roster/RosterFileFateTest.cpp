@@ -4,10 +4,14 @@
 // then says what happened and that nothing was written, writes nothing and
 // opens no dialog, and says so again at the next press until the file is
 // back. Another file at the path is opened only on "是"; the file moved
-// back is simply used again. A file SQLite's own check finds fault with is
-// refused, at the start and at such a reopen, and never written.
+// back is simply used again. The same while an action is under way: before
+// its change is final it keeps nothing, and a change made final as the file
+// went is told as gone with it, never as done. A file SQLite's own check
+// finds fault with is refused, at the start and at such a reopen, and never
+// written.
 
 #include "app/MainWindow.h"
+#include "import/RosterImport.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/AddPersonDialog.h"
 #include "roster/NewRosterFile.h"
@@ -16,6 +20,7 @@
 #include "tests/support/ModalWindow.h"
 #include "tests/support/TableTexts.h"
 #include "tests/support/TestSupport.h"
+#include "ui/WorkProgress.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -23,12 +28,16 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -81,6 +90,17 @@ bool noJournalBeside(const QString& path)
     return !QFile::exists(path + QStringLiteral("-journal"));
 }
 
+// What becomes of the roster file: another roster file renamed over it,
+// the file deleted, or moved away to movedTo.
+bool bringAbout(const QString& happening, const RosterFile& file, const RosterFile& other, const QString& movedTo)
+{
+    if (happening == u"renamed over")
+        return renameOver(other.path(), file.path());
+    if (happening == u"deleted")
+        return QFile::remove(file.path());
+    return renameOver(file.path(), movedTo);
+}
+
 void selectFirstRow(MainWindow& w)
 {
     QTableView* list = w.超级列表框1;
@@ -108,6 +128,53 @@ struct DialogsOpened {
     }
     ~DialogsOpened() { FileDialogHook::clear(); }
 };
+
+const QString kLost = QStringLiteral(
+    "人员表文件已被移走或删除：\n%1\n本次操作的改动写进了被移走或删除的那个文件，没有写入位于该处的人员表。"
+    "请把人员表文件放回原处后再查看。");
+const QString kClearQuestion = QStringLiteral("这将删除所有记录，并且不能恢复，是否确定删除");
+
+// Runs an action once, as the connection's next write is made final: after
+// the change is made, before it reaches the file.
+class DuringCommit {
+public:
+    DuringCommit(sqlite3* db, std::function<void()> action)
+        : db_(db)
+        , action_(std::move(action))
+    {
+        sqlite3_commit_hook(db_, &DuringCommit::onCommit, this);
+    }
+    ~DuringCommit() { sqlite3_commit_hook(db_, nullptr, nullptr); }
+    DuringCommit(const DuringCommit&) = delete;
+    DuringCommit& operator=(const DuringCommit&) = delete;
+    bool ran() const { return !action_; }
+
+private:
+    static int onCommit(void* self)
+    {
+        auto* during = static_cast<DuringCommit*>(self);
+        if (during->action_)
+            std::exchange(during->action_, nullptr)();
+        return 0;
+    }
+
+    sqlite3* db_;
+    std::function<void()> action_;
+};
+
+// A CSV file of people 人0, 人1, … in a folder of the test's.
+QString csvOfPeople(const QTemporaryDir& dir, int people)
+{
+    const QString path = dir.filePath(QStringLiteral("人员.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray text("姓名,职务,性别\r\n");
+    for (int i = 0; i < people; ++i)
+        text += "人" + QByteArray::number(i) + ",值班人员,男\r\n";
+    file.write(text);
+    return path;
+}
 
 void press(MainWindow& w, const QString& action)
 {
@@ -137,6 +204,8 @@ private slots:
     void fileCopiedOverDuringAnAddIsNotWritten();
     void damagedIndexIsRefusedAndNeverWritten_data();
     void damagedIndexIsRefusedAndNeverWritten();
+    void fileGoneDuringAnAction_data();
+    void fileGoneDuringAnAction();
 };
 
 void RosterFileFateTest::actionsTellWhatBecameOfTheFile_data()
@@ -323,8 +392,7 @@ void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten_data()
 
 // The add dialog is open when another roster of the same password and the
 // same history is copied over the file: its 确定 stores nothing into the
-// file (the commit is rolled back) and says that the add failed; the next
-// action asks about the other file.
+// file and asks about the other file (answered 否); so does the next action.
 void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten()
 {
     QFETCH(QString, key);
@@ -334,7 +402,7 @@ void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten()
     auto w = startMainWindow(file);
     QVERIFY(w);
     QByteArray atPath;
-    ScriptedMessages shown({kResultOk, kResultNo});
+    ScriptedMessages shown({kResultNo, kResultNo});
     whileModal(
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<AddPersonDialog*>(modal);
@@ -348,13 +416,13 @@ void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten()
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
         },
         [&] { QTest::mouseClick(w->按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
-    QCOMPARE(shown.texts(), QList<QString>({kAddFailed}));
+    QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path())}));
     QVERIFY(file.bytes() == atPath);
     QVERIFY(noJournalBeside(file.path()));
     QCOMPARE(storedNames(file.path(), key), QStringList({"王五"}));
 
     QTest::mouseClick(w->按钮_排班, Qt::LeftButton);
-    QCOMPARE(shown.texts(), QList<QString>({kAddFailed, kReplaced.arg(file.path())}));
+    QCOMPARE(shown.texts(), QList<QString>({kReplaced.arg(file.path()), kReplaced.arg(file.path())}));
     QVERIFY(file.bytes() == atPath);
 }
 
@@ -412,6 +480,121 @@ void RosterFileFateTest::damagedIndexIsRefusedAndNeverWritten()
     QVERIFY(file.bytes() == bytes);
     QVERIFY(noJournalBeside(file.path()));
     QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
+}
+
+void RosterFileFateTest::fileGoneDuringAnAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("duringTheCommit");
+    QTest::addColumn<QString>("happening");
+    // 删除 writes at once after the check every action begins with.
+    for (const char* action : {"添加", "清空", "导入"})
+        for (const char* happening : {"renamed over", "deleted", "moved away"})
+            QTest::addRow("%s, before the write, %s", action, happening)
+                << QString::fromUtf8(action) << false << QString::fromLatin1(happening);
+    for (const char* action : {"添加", "删除", "清空", "导入"})
+        for (const char* happening : {"renamed over", "deleted", "moved away"})
+            QTest::addRow("%s, during the commit, %s", action, happening)
+                << QString::fromUtf8(action) << true << QString::fromLatin1(happening);
+}
+
+// The file goes while the action is under way: while the add dialog is
+// open, while the clear question shows, while an import of 20,000 people
+// stores them; or as the action's change is made final. Before, nothing
+// is written anywhere; during the commit, the change went into the file
+// that went, and the user is told so. The list shows the opened file.
+void RosterFileFateTest::fileGoneDuringAnAction()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, duringTheCommit);
+    QFETCH(QString, happening);
+    RosterFile file({kZhang, kLi});
+    RosterFile other({{QStringLiteral("赵六"), kStaffPost, kMan}});
+    QTemporaryDir away;
+    QTemporaryDir csvDir;
+    const QString movedTo = away.filePath(QStringLiteral("值班人员.db"));
+    const QString csv = csvOfPeople(csvDir, duringTheCommit ? 2 : 20000);
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    bool happened = false;
+    const auto happen = [&] {
+        if (!std::exchange(happened, true))
+            QVERIFY(bringAbout(happening, file, other, movedTo));
+    };
+
+    QList<ShownMessage> shown;
+    MessageBoxHook::setResponder([&](const ShownMessage& m) {
+        shown << m;
+        if (m.text == kClearQuestion) {
+            if (!duringTheCommit)
+                happen();
+            return int(kResultYes);
+        }
+        return m.buttons == kButtonsOk ? int(kResultOk) : int(kResultNo);
+    });
+    FileDialogHook::setResponder([csv](const FileDialogRequest&) { return std::optional<QString>(csv); });
+    // While the import stores its rows: its progress is past the reading.
+    QTimer storing;
+    WorkProgressHook::setResponder([&](QProgressDialog& progress) {
+        QObject::connect(&storing, &QTimer::timeout, &progress, [&] {
+            if (progress.value() >= 500)
+                happen();
+        });
+        storing.start(0);
+    });
+    std::optional<DuringCommit> commit;
+    if (duringTheCommit)
+        commit.emplace(w->数据库连接.handle(), happen);
+
+    if (action == u"添加") {
+        whileModal(
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<AddPersonDialog*>(modal);
+                if (!dialog)
+                    return;
+                if (!duringTheCommit)
+                    happen();
+                commitInputText(dialog->编辑框_姓名, kWang.姓名);
+                QTest::mouseClick(dialog->按钮_确定, Qt::LeftButton);
+            },
+            [&] { QTest::mouseClick(w->按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
+    } else {
+        press(*w, action);
+    }
+    storing.stop();
+    WorkProgressHook::clear();
+    FileDialogHook::clear();
+    MessageBoxHook::clear();
+    QVERIFY(happened);
+
+    const QString path = file.path();
+    QList<QString> told;
+    if (action == u"清空")
+        told << kClearQuestion;
+    told << (duringTheCommit ? kLost : happening == u"renamed over" ? kReplaced : kGone).arg(path);
+    QList<QString> texts;
+    for (const ShownMessage& m : std::as_const(shown))
+        texts << m.text;
+    QCOMPARE(texts, told);
+
+    QStringList listed{"张三", "李四"};
+    if (duringTheCommit) {
+        if (action == u"添加")
+            listed << kWang.姓名;
+        else if (action == u"删除")
+            listed = QStringList{"李四"};
+        else if (action == u"清空")
+            listed.clear();
+        else
+            listed << QStringLiteral("人0") << QStringLiteral("人1");
+    }
+    QCOMPARE(columnTexts(w->超级列表框1), listed);
+    if (happening == u"renamed over")
+        QCOMPARE(storedNames(path), QStringList({"赵六"}));
+    else
+        QVERIFY(!QFileInfo::exists(path));
+    if (happening == u"moved away")
+        QCOMPARE(storedNames(movedTo), listed);
 }
 
 QTEST_MAIN(RosterFileFateTest)

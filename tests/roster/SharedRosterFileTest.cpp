@@ -1,14 +1,16 @@
 // The roster file shared with other programs, on real files: a write lock
 // held elsewhere for less and for longer than the store waits, two programs
-// adding at once, a listed person whose stored row changed elsewhere, and a
-// refresh that cannot read the store. Every case checks the file afterwards
-// and what the list shows.
+// adding at once, a listed person whose stored row changed elsewhere (also
+// the chosen one, its row id taken by a newcomer), the list brought up to
+// date after the program's own additions, and a refresh that cannot read
+// the store. Every case checks the file afterwards and what the list shows.
 
 #include "app/MainWindow.h"
 #include "import/RosterImport.h"
 #include "keyring/DatabasePassword.h"
 #include "roster/AddPersonDialog.h"
 #include "tests/import/FakeWorkbookDatabase.h"
+#include "tests/schedule/ScheduleFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalWindow.h"
 #include "tests/support/TableTexts.h"
@@ -17,7 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QInputMethodEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -65,11 +67,7 @@ void addThroughTheDialog(MainWindow& w)
             auto* dialog = qobject_cast<AddPersonDialog*>(modal);
             if (!dialog)
                 return;
-            // Chinese text arrives from the input method.
-            dialog->编辑框_姓名->setFocus();
-            QInputMethodEvent commit;
-            commit.setCommitString(kWang.姓名);
-            QApplication::sendEvent(dialog->编辑框_姓名, &commit);
+            commitInputText(dialog->编辑框_姓名, kWang.姓名);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定")), Qt::LeftButton);
         },
         [&] { QTest::mouseClick(w.按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
@@ -82,7 +80,8 @@ void importIntoTheWindow(MainWindow& w)
                                  SheetValue::ofText(kWang.性别)}});
     CommonDialog dialog;
     FileDialogHook::setResponder([](const FileDialogRequest&) { return QStringLiteral("/data/人员.xls"); });
-    RosterImport(dialog, sheet, w.数据库连接, w.记录集_主, [&w] { w.refreshRoster(); }).onImportClicked();
+    const RosterFileCheck fileCheck(w.数据库连接, [] {});
+    RosterImport(dialog, sheet, w.数据库连接, w.记录集_主, fileCheck, [&w] { w.refreshRoster(); }).onImportClicked();
     FileDialogHook::clear();
 }
 
@@ -112,6 +111,11 @@ private slots:
     void twoProgramsAddingAtOnceStoreEveryone();
     void deleteTakesOnlyTheListedPerson_data();
     void deleteTakesOnlyTheListedPerson();
+    void eachSaveOfTheAddDialogWaitsItsOwn();
+    void choiceStaysWithThePersonChosen_data();
+    void choiceStaysWithThePersonChosen();
+    void listReadsOnlyTheOwnAdditions_data();
+    void listReadsOnlyTheOwnAdditions();
     void failedRefreshKeepsTheList_data();
     void failedRefreshKeepsTheList();
     void listFollowsAnotherProgramsAdds_data();
@@ -340,6 +344,134 @@ void SharedRosterFileTest::deleteTakesOnlyTheListedPerson()
     QCOMPARE(columnTexts(w->超级列表框1), storedAfter);
     if (!deleted && elsewhere.contains(QLatin1String("职务")))
         QCOMPARE(columnTexts(w->超级列表框1, 1).last(), kLeaderPost);
+}
+
+// Another program holds the write lock while the add dialog is open:
+// 保存并新增 fails after the whole wait, and the 确定 that follows in the
+// same dialog waits as long again before it fails too.
+void SharedRosterFileTest::eachSaveOfTheAddDialogWaitsItsOwn()
+{
+    RosterFile file({kZhang, kLi});
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    HeldLock lock(file);
+    QList<qint64> pressMs;
+    whileModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<AddPersonDialog*>(modal);
+            if (!dialog)
+                return;
+            commitInputText(dialog->编辑框_姓名, kWang.姓名);
+            for (QPushButton* button : {dialog->按钮_保存并新增, dialog->按钮_确定}) {
+                QElapsedTimer pressed;
+                pressed.start();
+                QTest::mouseClick(button, Qt::LeftButton);
+                pressMs << pressed.elapsed();
+                // The program waits for the user again, as a real message
+                // box does before it is answered.
+                QEventLoop idle;
+                QTimer::singleShot(10, &idle, &QEventLoop::quit);
+                idle.exec();
+            }
+        },
+        [&] { QTest::mouseClick(w->按钮_添加, Qt::LeftButton); }, LeftOpen::IsClosed);
+    lock.release();
+
+    QCOMPARE(shown.texts(), QStringList({"添加值班人员失败！", "添加值班人员失败！"}));
+    QCOMPARE(pressMs.size(), 2);
+    for (const qint64 ms : std::as_const(pressMs))
+        QVERIFY2(ms >= RosterStore::kLockWaitMs, qPrintable(QString::number(ms)));
+    QCOMPARE(names(file.rows()), QStringList({"张三", "李四"}));
+    QCOMPARE(columnTexts(w->超级列表框1), QStringList({"张三", "李四"}));
+}
+
+void SharedRosterFileTest::choiceStaysWithThePersonChosen_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("chosenRow"); // -1: no choice left
+    QTest::addColumn<QStringList>("afterDelete");
+    QTest::newRow("deleted, its row id taken by Q")
+        << "DELETE FROM 值班人员 WHERE 姓名 = '人3'; INSERT INTO 值班人员 VALUES ('Q', '值班人员', '男')"
+        << QStringList{"人1", "人2", "Q"} << -1 << QStringList{"人1", "人2", "Q"};
+    QTest::newRow("renamed") << "UPDATE 值班人员 SET 姓名 = '人三' WHERE 姓名 = '人3'"
+                             << QStringList{"人1", "人2", "人三"} << -1 << QStringList{"人1", "人2", "人三"};
+    QTest::newRow("someone added after") << "INSERT INTO 值班人员 VALUES ('Z', '值班人员', '男')"
+                                         << QStringList{"人1", "人2", "人3", "Z"} << 2
+                                         << QStringList{"人1", "人2", "Z"};
+    QTest::newRow("someone before deleted") << "DELETE FROM 值班人员 WHERE 姓名 = '人1'"
+                                            << QStringList{"人2", "人3"} << 1 << QStringList{"人2"};
+}
+
+// 人3, the last listed, is chosen; another connection changes the file and
+// the list follows by itself. The choice stays with 人3 while the same
+// stored row holds them; otherwise there is none, and "删除" deletes no one.
+void SharedRosterFileTest::choiceStaysWithThePersonChosen()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, listed);
+    QFETCH(int, chosenRow);
+    QFETCH(QStringList, afterDelete);
+    RosterFile file({{QStringLiteral("人1"), kStaffPost, kMan},
+                     {QStringLiteral("人2"), kStaffPost, kMan},
+                     {QStringLiteral("人3"), kStaffPost, kMan}});
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    selectRow(*w, 2);
+
+    file.exec(elsewhere);
+    QTRY_COMPARE_WITH_TIMEOUT(columnTexts(w->超级列表框1), listed, 10000);
+    const QModelIndexList selected = selectedCells(w->超级列表框1);
+    if (chosenRow < 0) {
+        QVERIFY(selected.isEmpty());
+    } else {
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0].row(), chosenRow);
+    }
+
+    QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+    QVERIFY(shown.shown.isEmpty());
+    QCOMPARE(names(file.rows()), afterDelete);
+    QCOMPARE(columnTexts(w->超级列表框1), afterDelete);
+}
+
+void SharedRosterFileTest::listReadsOnlyTheOwnAdditions_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("readWhole");
+    QTest::newRow("nobody else wrote") << "" << false;
+    QTest::newRow("another program added") << "INSERT INTO 值班人员 VALUES ('Z', '值班人员', '男')" << true;
+    QTest::newRow("another program deleted") << "DELETE FROM 值班人员 WHERE 姓名 = '张三'" << true;
+    QTest::newRow("the last listed deleted here, its row id taken") << "own delete" << false;
+}
+
+// After an import, the list shows what the file holds. Only where another
+// program wrote since the list was read is the roster read whole again.
+void SharedRosterFileTest::listReadsOnlyTheOwnAdditions()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, readWhole);
+    RosterFile file({kZhang, kLi});
+    ScriptedMessages shown;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    if (elsewhere == u"own delete") {
+        selectRow(*w, 1);
+        QTest::mouseClick(w->按钮_删除, Qt::LeftButton);
+    } else if (!elsewhere.isEmpty()) {
+        file.exec(elsewhere);
+    }
+
+    {
+        StatementCounter wholeReads(w->数据库连接.handle(), QStringLiteral("FROM \"值班人员\" ORDER BY rowid"));
+        importIntoTheWindow(*w);
+        QCOMPARE(wholeReads.count(), readWhole ? 1 : 0);
+    }
+    QCOMPARE(shown.texts(), QStringList({"导入结束！"}));
+    QCOMPARE(columnTexts(w->超级列表框1), names(file.rows()));
+    QCOMPARE(columnTexts(w->超级列表框1, 1).last(), kWang.职务);
 }
 
 void SharedRosterFileTest::failedRefreshKeepsTheList_data()

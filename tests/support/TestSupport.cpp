@@ -2,8 +2,10 @@
 
 #include "roster/NewRosterFile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QtTest>
 
 #include <condition_variable>
@@ -282,6 +284,14 @@ bool OpenedRoster::open(const RosterFile& file)
         return false;
     store.bindRecordSets({&mainSet, &staffSet, &scratchSet});
     return true;
+}
+
+void commitInputText(QWidget* control, const QString& text)
+{
+    control->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(control, &commit);
 }
 
 bool runningAsRoot()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roster/RecordSet.h"
+#include "roster/RosterFileCheck.h"
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/MessageBox.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <initializer_list>
 #include <memory>
+
+class QWidget;
 
 // The password the test roster files are keyed with.
 inline const QString kTestPassword = QStringLiteral("test-key.1");
@@ -83,12 +86,15 @@ private:
 
 // The connection to a roster file with the main window's three record sets
 // bound to it, in the window's order: the main set (list, appends, the
-// leaders in turn), the staff in turn, and the gender look-ups.
+// leaders in turn), the staff in turn, and the gender look-ups; and the
+// check of the file around writes, which has no window to open another
+// file in.
 struct OpenedRoster {
     RosterStore store;
     RecordSet mainSet;
     RecordSet staffSet;
     RecordSet scratchSet;
+    RosterFileCheck fileCheck{store, [] {}};
 
     bool open(const RosterFile& file);
 };
@@ -108,6 +114,10 @@ public:
 private:
     QList<int> answers_;
 };
+
+// Text typed into a control as a Chinese user types it: committed by the
+// input method, all at once.
+void commitInputText(QWidget* control, const QString& text);
 
 // Whether the test runs with the rights to ignore file permissions.
 bool runningAsRoot();
