@@ -52,7 +52,6 @@ const QString kReplaced = QStringLiteral(
     "人员表文件已不是程序打开的那个文件：\n%1\n它已被另一个文件替换，或被移走后又有文件放回了原处。"
     "本次操作没有写入任何内容。\n\n是否打开现在位于该处的人员表文件？");
 const QString kLoadFailed = QStringLiteral("载入人员表失败！");
-const QString kAddFailed = QStringLiteral("添加值班人员失败！");
 
 // The names stored in the roster file at the path, read outside the window.
 QStringList storedNames(const QString& path, const QString& password = kTestPassword)
