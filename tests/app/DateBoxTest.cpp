@@ -179,6 +179,11 @@ void DateBoxTest::boxesShowTheWholeDate_data()
     QTest::newRow("en_US") << "en_US" << "";
     QTest::newRow("de_DE") << "de_DE" << "";
     QTest::newRow("C") << "C" << "yyyy年M月d日";
+    // The test runs under each test locale: the desktop's own locale, with
+    // the font found under it.
+    const QLocale desktop = QLocale::system();
+    const bool chinese = desktop.language() == QLocale::Chinese || desktop.language() == QLocale::C;
+    QTest::newRow("the desktop's locale") << desktop.name() << (chinese ? "yyyy年M月d日" : "");
 }
 
 // Every month's longest day of the box's range fits the box's text area in
@@ -205,6 +210,11 @@ void DateBoxTest::boxesShowTheWholeDate()
         const QString format = box->displayFormat();
         if (!longFormat.isEmpty())
             QCOMPARE(format, longFormat);
+
+        if (!longFormat.isEmpty()) {
+            box->setDate(QDate(2027, 1, 1));
+            QCOMPARE(edit->text(), QStringLiteral("2027年1月1日"));
+        }
 
         const QStringList forms = dateBoxFormats(l);
         QVERIFY2(forms.contains(format), qPrintable(format));
