@@ -1,6 +1,7 @@
 #include "app/BusyRosterWait.h"
 
 #include "roster/RosterConnection.h"
+#include "ui/TitleBarRoom.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -12,6 +13,7 @@ bool BusyRosterWait::waitWhileBusy(RosterConnection& connection)
         return true;
     QProgressDialog box(kRosterBusyText, QStringLiteral("取消"), 0, 0);
     box.setWindowTitle(kRosterBusyCaption);
+    keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.setAutoClose(false);
     box.setAutoReset(false);

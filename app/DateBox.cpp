@@ -38,6 +38,7 @@ DateBox::DateBox(QWidget* parent)
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     lineEdit()->setTextMargins(-kPaddingTakenBack, 0, -kPaddingTakenBack, 0);
     setAccessibleDescription(kCalendarKeysDescription);
+    lineEdit()->installEventFilter(this);
     // The format is chosen once the box has its size: every box is resized
     // before it is first shown.
 }
@@ -84,6 +85,27 @@ void DateBox::keyPressEvent(QKeyEvent* event)
 bool DateBox::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
+}
+
+// QDateTimeEdit leaves a click's cursor inside the part of the date, where
+// typing would edit the part's digits one by one. A click that did not drag
+// selects the part the cursor went to (QDateTimeEdit has moved it to the
+// nearest part by the time the button comes up); the line edit's own
+// handling of the release follows.
+bool DateBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            pressedAt_ = lineEdit()->cursorPositionAt(mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            const bool dragged = lineEdit()->cursorPositionAt(mouse->position().toPoint()) != pressedAt_;
+            pressedAt_ = -1;
+            if (!dragged && currentSection() != QDateTimeEdit::NoSection)
+                setSelectedSection(currentSection());
+        }
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
 }
 
 // QDateTimeEdit opens its calendar only for a press on its arrow, so the

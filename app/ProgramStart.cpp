@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "keyring/BackgroundPasswordLookup.h"
 #include "keyring/SessionBusCheck.h"
+#include "ui/GuiFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,9 +18,11 @@
 namespace {
 
 // What the window and Qt's own dialogs need before they are built: the
-// program's icon, and Chinese for the file dialog and the calendar.
+// program's icon, its Chinese font, and Chinese for the file dialog and the
+// calendar.
 void prepareLooks()
 {
+    useChineseFontEverywhere();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/duty-roster.png")));
     static QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

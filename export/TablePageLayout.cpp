@@ -1,6 +1,7 @@
 #include "export/TablePageLayout.h"
 
-#include <QFontDatabase>
+#include "ui/GuiFont.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
@@ -11,35 +12,12 @@
 
 namespace {
 
-// Families that hold every character of a Chinese table, the first that is
-// installed wins; where none is, any installed family that writes
-// Simplified Chinese.
-const QStringList kCjkFamilies = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                                  QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                                  QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
-                                  QStringLiteral("AR PL UMing CN"), QStringLiteral("Droid Sans Fallback")};
-
-QStringList installedCjkFamilies()
-{
-    const QStringList installed = QFontDatabase::families();
-    QStringList families;
-    for (const QString& family : kCjkFamilies)
-        if (installed.contains(family))
-            families << family;
-    if (families.isEmpty()) {
-        const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-        if (!chinese.isEmpty())
-            families << chinese.first();
-    }
-    return families;
-}
-
 QFont printFont(qreal points, bool bold = false)
 {
-    static const QStringList families = installedCjkFamilies();
+    // The program's own Chinese font, found under every locale alike.
     QFont font;
-    if (!families.isEmpty())
-        font.setFamilies(families);
+    if (!chineseFontFamilies().isEmpty())
+        font.setFamilies(chineseFontFamilies());
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -1,5 +1,7 @@
 #include "office/OfficeWaitWindow.h"
 
+#include "ui/TitleBarRoom.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,8 @@ OfficeWaitWindow::OfficeWaitWindow(const QString& text)
     layout->addWidget(标签_等待);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A short text would leave the caption no room in the title bar.
+    keepCaptionReadable(*this, 标签_等待);
 
     connect(按钮_取消, &QPushButton::clicked, this, &OfficeWaitWindow::reject);
 }

@@ -18,14 +18,17 @@ struct DutyCountsActions {
 };
 
 // The "值班统计" dialog: the counts in a read-only table, the range and the
-// number of days under it. It only shows what it was given. Fixed size, no
-// default button; 关闭, Esc and the close button close it.
+// number of days under it. It only shows what it was given. A click on a
+// column title sorts the table by that column (names by pinyin, counts as
+// numbers, the most first), another click turns it round. It can be resized,
+// the table taking the room; no default button; 关闭, Esc and the close
+// button close it.
 class DutyCountsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Outer size on a desktop whose frame is like the one the dialog was
-    // drawn for; the client area below holds every control.
+    // First outer size on a desktop whose frame is like the one the dialog
+    // was drawn for; the client area below holds every control.
     static constexpr QSize kOuterSize{442, 348};
     static constexpr QSize kClientSize{436, 322};
 

@@ -11,7 +11,8 @@ cmake make g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libsqlcipher-dev sqlcipher
 libxlsxwriter-dev xdg-utils python3-openpyxl
-fonts-wqy-zenhei
+fonts-wqy-zenhei fontconfig libfontconfig-dev
+locales
 xvfb xdotool
 poppler-utils
 dbus-daemon python3-dbus python3-gi at-spi2-core

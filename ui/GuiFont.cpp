@@ -1,45 +1,33 @@
 #include "ui/GuiFont.h"
 
-#include <QFontDatabase>
-#include <QStringList>
+#include "ui/FontFamilies.h"
+
+#include <QApplication>
 
 namespace {
 
-const QStringList kSongTi = {QStringLiteral("SimSun"), QStringLiteral("宋体")};
-const QStringList kStandIns = {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-                               QStringLiteral("Droid Sans Fallback")};
-
-// 宋体 and its stand-ins, only those installed: asking the font system
-// about a missing family costs it a search for a substitute, at every start.
-// Worked out once: the installed fonts do not change while the program runs.
-const QStringList& installedFamilies()
+bool hasSongTi()
 {
-    static const QStringList families = [] {
-        const QStringList installed = QFontDatabase::families();
-        QStringList found;
-        for (const QString& family : kSongTi + kStandIns)
-            if (installed.contains(family))
-                found << family;
-        return found;
-    }();
-    return families;
+    return !listedFamilyName(kChineseFontPreference[0]).isEmpty()
+        || !listedFamilyName(kChineseFontPreference[1]).isEmpty();
 }
 
 QFont chineseFont(int pixelSize)
 {
     QFont font;
-    if (!installedFamilies().isEmpty())
-        font.setFamilies(installedFamilies());
+    if (!chineseFontFamilies().isEmpty())
+        font.setFamilies(chineseFontFamilies());
     font.setPixelSize(pixelSize);
     return font;
 }
 
-bool hasSongTi()
-{
-    return !installedFamilies().isEmpty() && kSongTi.contains(installedFamilies().first());
-}
-
 } // namespace
+
+const QStringList& chineseFontFamilies()
+{
+    static const QStringList families = installedChineseFamilies(kChineseFontPreference);
+    return families;
+}
 
 QFont defaultGuiFont()
 {
@@ -57,4 +45,13 @@ QFont largeGuiFont()
         return f;
     }();
     return font;
+}
+
+void useChineseFontEverywhere()
+{
+    if (chineseFontFamilies().isEmpty())
+        return;
+    QFont font = QApplication::font();
+    font.setFamilies(chineseFontFamilies());
+    QApplication::setFont(font);
 }

@@ -1,11 +1,13 @@
 #include "ui/MessageBox.h"
 
 #include "ui/InputGuard.h"
+#include "ui/TitleBarRoom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,6 +59,18 @@ int answerOf(const QMessageBox& box, const QList<Choice>& choices, int buttons)
     return buttons == kButtonsYesNoCancel ? kResultCancel : kResultOk;
 }
 
+// Wide enough for the window manager to show the whole caption: a box
+// sizes itself to its text and buttons, which may be narrower. The text's
+// label, which the box lays out, takes what is missing.
+void keepCaptionReadable(QMessageBox& box)
+{
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->text() == box.text()) {
+            keepCaptionReadable(box, label);
+            return;
+        }
+}
+
 ShownMessage shownMessage(const QString& text, int buttons, const QString& caption, const QString& checkBox)
 {
     return {text, buttons, caption.isEmpty() ? kDefaultCaption : caption, checkBox};
@@ -72,6 +86,7 @@ int messageBox(const QString& text, int buttons, const QString& caption)
 
     QMessageBox box;
     const QList<Choice> choices = prepareBox(box, message);
+    keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return answerOf(box, choices, buttons);
@@ -98,6 +113,7 @@ CheckBoxAnswer messageBoxWithCheckBox(const QString& text, const QString& checkB
     QMessageBox box;
     const QList<Choice> choices = prepareBox(box, message);
     box.setCheckBox(new QCheckBox(checkBox));
+    keepCaptionReadable(box);
     box.setAttribute(Qt::WA_QuitOnClose, false);
     // Not modal: a modal box would hold back the window manager's close of
     // the main window. The guard keeps every other input away instead.

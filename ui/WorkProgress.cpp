@@ -1,5 +1,7 @@
 #include "ui/WorkProgress.h"
 
+#include "ui/TitleBarRoom.h"
+
 #include <QProgressDialog>
 
 namespace {
@@ -14,6 +16,7 @@ WorkProgress::WorkProgress(QWidget* owner, const QString& text, const QString& o
 {
     window_->setObjectName(objectName);
     window_->setWindowTitle(QStringLiteral("请稍候"));
+    keepCaptionReadable(*window_);
     window_->setWindowModality(Qt::ApplicationModal);
     window_->setAutoClose(false);
     window_->setAutoReset(false);

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TableTexts.h"
+#include "ui/TitleBarRoom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,7 @@ public:
                 timer_.stop();
                 shown = {box->windowTitle(), box->labelText(), box->findChild<QAbstractButton*>()->text(),
                          QApplication::activeModalWidget() == box};
+                captionFits = box->width() >= titleBarWidth(box->windowTitle());
                 act_(box);
                 return;
             }
@@ -44,6 +46,8 @@ public:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     std::optional<Shown> shown;
+    // The title bar has room for the whole caption.
+    bool captionFits = false;
 
 private:
     std::function<void(QProgressDialog*)> act_;
@@ -99,6 +103,7 @@ void BusyRosterStartTest::lockedFileIsWaitedFor()
 
     QVERIFY2(whenShown.shown, "no wait box");
     QCOMPARE(*whenShown.shown, (WhenWaitBoxShows::Shown{kRosterBusyCaption, kRosterBusyText, "取消", true}));
+    QVERIFY(whenShown.captionFits);
     QVERIFY(messages.shown.isEmpty());
     if (opens)
         QCOMPARE(columnTexts(w.超级列表框1, 0), QStringList{zhang.姓名});

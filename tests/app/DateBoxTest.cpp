@@ -68,6 +68,9 @@ private slots:
     void boxesShowTheWholeDate();
     void boxesStillEditFromTheKeyboard_data();
     void boxesStillEditFromTheKeyboard();
+    void clickSelectsThePartTypingReplaces_data();
+    void clickSelectsThePartTypingReplaces();
+    void dragStillSelectsText();
 };
 
 void DateBoxTest::init()
@@ -179,6 +182,11 @@ void DateBoxTest::boxesShowTheWholeDate_data()
     QTest::newRow("en_US") << "en_US" << "";
     QTest::newRow("de_DE") << "de_DE" << "";
     QTest::newRow("C") << "C" << "yyyy年M月d日";
+    // The test runs under each test locale: the desktop's own locale, with
+    // the font found under it.
+    const QLocale desktop = QLocale::system();
+    const bool chinese = desktop.language() == QLocale::Chinese || desktop.language() == QLocale::C;
+    QTest::newRow("the desktop's locale") << desktop.name() << (chinese ? "yyyy年M月d日" : "");
 }
 
 // Every month's longest day of the box's range fits the box's text area in
@@ -205,6 +213,11 @@ void DateBoxTest::boxesShowTheWholeDate()
         const QString format = box->displayFormat();
         if (!longFormat.isEmpty())
             QCOMPARE(format, longFormat);
+
+        if (!longFormat.isEmpty()) {
+            box->setDate(QDate(2027, 1, 1));
+            QCOMPARE(edit->text(), QStringLiteral("2027年1月1日"));
+        }
 
         const QStringList forms = dateBoxFormats(l);
         QVERIFY2(forms.contains(format), qPrintable(format));
@@ -270,6 +283,79 @@ void DateBoxTest::boxesStillEditFromTheKeyboard()
     QTest::keyClick(focused, Qt::Key_Return);
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(box->date(), QDate(2016, 3, 16));
+}
+
+// Where the line edit draws the character at the index: its text starts
+// two pixels into its content rectangle less the text margins (it fits, so
+// nothing is scrolled).
+int textX(const QLineEdit* edit, int index)
+{
+    const QRect content = edit->contentsRect().marginsRemoved(edit->textMargins());
+    return content.left() + 2 + edit->fontMetrics().horizontalAdvance(edit->text().left(index));
+}
+
+void DateBoxTest::clickSelectsThePartTypingReplaces_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("part"); // its text on 25 November 2016
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("zh_CN year") << "zh_CN" << "2016" << "2027" << QDate(2027, 11, 25);
+    QTest::newRow("zh_CN month") << "zh_CN" << "11" << "5" << QDate(2016, 5, 25);
+    QTest::newRow("zh_CN day") << "zh_CN" << "25" << "9" << QDate(2016, 11, 9);
+    QTest::newRow("zh_CN day, two digits") << "zh_CN" << "25" << "17" << QDate(2016, 11, 17);
+    QTest::newRow("C month") << "C" << "11" << "12" << QDate(2016, 12, 25);
+    QTest::newRow("en_US day") << "en_US" << "25" << "3" << QDate(2016, 11, 3);
+    QTest::newRow("en_US year") << "en_US" << "2016" << "1999" << QDate(1999, 11, 25);
+}
+
+// A click anywhere on a part, its first or last pixels or its middle,
+// selects the whole part, and what is typed then replaces it.
+void DateBoxTest::clickSelectsThePartTypingReplaces()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, part);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QLocale::setDefault(QLocale(locale));
+    RosterFile file;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    QDateTimeEdit* box = w->日期框_结束;
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    const QDate shown(2016, 11, 25);
+    for (const auto& [where, x] : {std::pair{"first pixel", 1}, std::pair{"middle", 0}, std::pair{"last pixel", -1}}) {
+        box->setDate(shown);
+        w->日期框_开始->setFocus(); // the click brings the focus, as a user's does
+        const int first = int(edit->text().indexOf(part));
+        QVERIFY2(first >= 0, qPrintable(edit->text()));
+        const int left = textX(edit, first);
+        const int right = textX(edit, first + int(part.size()));
+        const int at = x > 0 ? left + 1 : x < 0 ? right - 2 : (left + right) / 2;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(at, edit->height() / 2));
+        QVERIFY2(edit->selectedText() == part, qPrintable(QStringLiteral("%1: \"%2\"").arg(where, edit->selectedText())));
+        QTest::keyClicks(box, typed);
+        QVERIFY2(box->date() == date, qPrintable(QStringLiteral("%1: %2").arg(where, edit->text())));
+    }
+}
+
+// A drag across the text selects what it passed, as in any text box.
+void DateBoxTest::dragStillSelectsText()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+    RosterFile file;
+    auto w = startMainWindow(file);
+    QVERIFY(w);
+    QDateTimeEdit* box = w->日期框_结束;
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    box->setDate(QDate(2016, 11, 25));
+    const QPoint from(textX(edit, 0) + 1, edit->height() / 2);
+    const QPoint to(textX(edit, 7) - 1, edit->height() / 2); // into the month's second digit
+    QTest::mousePress(edit, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, edit->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, to);
+    QVERIFY2(edit->selectedText().startsWith(QStringLiteral("2016年1")), qPrintable(edit->selectedText()));
 }
 
 QTEST_MAIN(DateBoxTest)

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -97,6 +98,8 @@ private slots:
 
     void gridMenuShowsTheCountsAndEscClosesWithoutAChange();
     void emptyGridShowsAnEmptyTableAndNoDays();
+    void columnTitlesSortTheTable();
+    void resizedWindowGivesTheTableTheRoom();
     void countsKeptAsPdf();
     void printButtonsCallTheirActionsOnly();
 };
@@ -122,16 +125,19 @@ void DutyCountsDialogTest::gridMenuShowsTheCountsAndEscClosesWithoutAChange()
     QStringList entries;
     QList<QStringList> shown;
     QString summary, caption;
-    bool modalOverTheWindow = false, centred = false, fixed = false, printShown = false;
+    bool modalOverTheWindow = false, centred = false, resizable = false, printShown = false;
     whileDutyCountsOpen(*w, [&] { pickDutyCountsFromTheGridMenu(*w, entries); }, [&](DutyCountsDialog& dialog) {
         caption = dialog.windowTitle();
         modalOverTheWindow = dialog.isModal() && dialog.parentWidget() == w.get();
         const QRect owner = w->frameGeometry();
         centred = dialog.pos() == QPoint(owner.x() + (owner.width() - 442) / 2, owner.y() + (owner.height() - 348) / 2);
         const Qt::WindowFlags flags = dialog.windowFlags();
-        fixed = dialog.minimumSize() == dialog.maximumSize() && flags.testFlag(Qt::WindowCloseButtonHint)
-                && flags.testFlag(Qt::WindowSystemMenuHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint)
-                && !flags.testFlag(Qt::WindowMaximizeButtonHint);
+        // First at the size it was drawn with; it may grow and shrink.
+        resizable = dialog.size() == DutyCountsDialog::kClientSize
+                    && dialog.minimumWidth() < dialog.width() && dialog.minimumHeight() < dialog.height()
+                    && dialog.maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                    && flags.testFlag(Qt::WindowCloseButtonHint) && flags.testFlag(Qt::WindowSystemMenuHint)
+                    && flags.testFlag(Qt::WindowMaximizeButtonHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint);
         printShown = dialog.按钮_打印->isVisible() && dialog.按钮_导出PDF->isVisible();
         shown = shownTexts(dialog.高级表格_统计);
         summary = dialog.标签_范围->text();
@@ -144,7 +150,7 @@ void DutyCountsDialogTest::gridMenuShowsTheCountsAndEscClosesWithoutAChange()
     QCOMPARE(caption, QStringLiteral("值班统计"));
     QVERIFY(modalOverTheWindow);
     QVERIFY(centred);
-    QVERIFY(fixed);
+    QVERIFY(resizable);
     // The window gives the counts its ways onto paper.
     QVERIFY(printShown);
     const QList<QStringList> expected{{"姓名", "值班领导", "白班", "夜班", "其中周末", "合计"},
@@ -180,6 +186,90 @@ void DutyCountsDialogTest::emptyGridShowsAnEmptyTableAndNoDays()
     QCOMPARE(rows, 0);
     QCOMPARE(summary, QStringLiteral("0 天"));
     QCOMPARE(w->grid().rowCount(), 1);
+}
+
+// The names in the order the table shows them.
+QStringList shownNames(const QTableWidget* table)
+{
+    QStringList names;
+    for (int r = 0; r < table->rowCount(); ++r)
+        names << table->item(r, 0)->text();
+    return names;
+}
+
+void clickColumnTitle(QTableWidget* table, int column)
+{
+    QHeaderView* header = table->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A click on a column title sorts by it, a second one turns the order
+// round: names by pinyin, counts as numbers (10 above 9) with the most
+// first; the roster's order until the first click.
+void DutyCountsDialogTest::columnTitlesSortTheTable()
+{
+    DutyCounts counts;
+    // name, leader, day, night, weekend
+    counts.people = {{QStringLiteral("张三"), 0, 10, 1, 0}, {QStringLiteral("李四"), 0, 9, 2, 1},
+                     {QStringLiteral("赵六"), 0, 2, 0, 3}, {QStringLiteral("王领导"), 3, 0, 0, 2}};
+    counts.days = 12;
+    DutyCountsDialog dialog(counts, {}, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* table = dialog.高级表格_统计;
+    QCOMPARE(shownNames(table), (QStringList{"张三", "李四", "赵六", "王领导"}));
+
+    struct Click {
+        int column;
+        QStringList names;
+    };
+    const QList<Click> clicks{{2, {"张三", "李四", "赵六", "王领导"}}, // 白班: 10, 9, 2, 0
+                              {2, {"王领导", "赵六", "李四", "张三"}},
+                              {0, {"李四", "王领导", "张三", "赵六"}}, // li, wang, zhang, zhao
+                              {0, {"赵六", "张三", "王领导", "李四"}},
+                              {4, {"赵六", "王领导", "李四", "张三"}}, // 其中周末: 3, 2, 1, 0
+                              // 合计: 11, 11, 3, 2, the two of 11 as they stood
+                              {5, {"李四", "张三", "王领导", "赵六"}}};
+    for (const Click& click : clicks) {
+        clickColumnTitle(table, click.column);
+        QCOMPARE(shownNames(table), click.names);
+    }
+    // Each row keeps its own counts.
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const auto person = std::find_if(counts.people.begin(), counts.people.end(),
+                                         [&](const DutyCount& c) { return c.name == table->item(r, 0)->text(); });
+        QCOMPARE(QStringList({table->item(r, 0)->text(), table->item(r, 1)->text(), table->item(r, 2)->text(),
+                              table->item(r, 3)->text(), table->item(r, 4)->text(), table->item(r, 5)->text()}),
+                 dutyCountTexts(*person));
+    }
+}
+
+// Dragged larger, the window gives the table the room; the line and the
+// buttons stay below it, 关闭 at the right.
+void DutyCountsDialogTest::resizedWindowGivesTheTableTheRoom()
+{
+    DutyCountsDialog dialog({}, {[](QWidget*) {}, [](QWidget*) {}}, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // As drawn.
+    QCOMPARE(dialog.高级表格_统计->geometry(), QRect(8, 8, 420, 240));
+    QCOMPARE(dialog.标签_范围->geometry(), QRect(8, 254, 420, 20));
+    QCOMPARE(dialog.按钮_打印->geometry(), QRect(8, 282, 80, 32));
+    QCOMPARE(dialog.按钮_导出PDF->geometry(), QRect(96, 282, 100, 32));
+    QCOMPARE(dialog.按钮_关闭->geometry(), QRect(348, 282, 80, 32));
+
+    dialog.resize(700, 500);
+    QTRY_COMPARE(dialog.高级表格_统计->geometry(), QRect(8, 8, 684, 418));
+    QCOMPARE(dialog.标签_范围->geometry(), QRect(8, 432, 684, 20));
+    QCOMPARE(dialog.按钮_打印->geometry(), QRect(8, 460, 80, 32));
+    QCOMPARE(dialog.按钮_关闭->geometry(), QRect(612, 460, 80, 32));
+
+    // Smaller too, as long as the buttons fit.
+    dialog.resize(dialog.minimumSize());
+    QTRY_COMPARE(dialog.size(), dialog.minimumSize());
+    QVERIFY(dialog.按钮_关闭->geometry().left() >= dialog.按钮_导出PDF->geometry().right());
+    QVERIFY(dialog.高级表格_统计->height() > 0);
 }
 
 // "导出为 PDF…" of the dialog keeps the counts on paper: the title, the
