@@ -93,7 +93,7 @@ void DesktopHandOverTest::cleanup()
 
 void DesktopHandOverTest::exportAndExpectTheHandOver(PrivateDesktop& desktop)
 {
-    desktop.registerRecordingApplication(kXlsxMimeType);
+    desktop.registerApplication(kXlsxMimeType);
     ScriptedMessages messages;
 
     QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
@@ -101,6 +101,9 @@ void DesktopHandOverTest::exportAndExpectTheHandOver(PrivateDesktop& desktop)
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!window_->Excel工作簿1.document());
     QTRY_VERIFY_WITH_TIMEOUT(!desktop.openedPath().isEmpty(), 60000);
+    // Through the desktop entry, found by the file's type in the MIME
+    // database, never one of xdg-open's last resorts.
+    QCOMPARE(desktop.lastResortsAsked(), QStringList());
 
     // A name that says what it is, in a folder of its own that only this
     // user may enter, in the temporary folder.
