@@ -30,9 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A test that signalled its processes at its very end may leave them in
-// their last moments; they get this long to go before they count.
-constexpr auto kGrace = 2s;
+// A test that signalled its processes at its very end (a script's cleanup
+// that kills without waiting) may leave them in their last moments, longer
+// on a loaded machine; they get this long to go before they count.
+constexpr auto kGrace = 5s;
 // How long the left processes may take to die once killed.
 constexpr auto kKillBound = 10s;
 
