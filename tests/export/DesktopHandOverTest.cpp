@@ -122,11 +122,12 @@ void DesktopHandOverTest::init()
 void DesktopHandOverTest::cleanup()
 {
     DesktopSpreadsheet::setVerdictWaitForTests(std::nullopt);
-    QVERIFY(!QApplication::overrideCursor());
     window_.reset();
     roster_.reset();
     OfficeModule::setPathForTests(QString());
     resetTestSeams();
+    // Every wait gave the cursor back.
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void DesktopHandOverTest::exportAndExpectTheHandOver(PrivateDesktop& desktop)
