@@ -1,5 +1,7 @@
 #include "export/DesktopSpreadsheet.h"
 
+#include "export/DesktopOpener.h"
+#include "export/DesktopWait.h"
 #include "export/WholeFileWrite.h"
 #include "export/XlsxTable.h"
 
@@ -13,24 +15,44 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // xdg-mime is a small shell script; it answers at once.
-constexpr int kQueryLimitMs = 10000;
+constexpr auto kQueryLimit = 10s;
 
-} // namespace
+std::optional<std::chrono::milliseconds>& verdictWaitForTests()
+{
+    static std::optional<std::chrono::milliseconds> wait;
+    return wait;
+}
 
-bool DesktopSpreadsheet::hasDefaultApplication(const QString& mimeType)
+// Whether the desktop has a default program for the type; nullopt when the
+// user stopped the wait for the answer.
+std::optional<bool> hasDefaultApplication(const QString& mimeType, DesktopWait& wait)
 {
     QProcess query;
     query.setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(&query, &QProcess::finished, [&wait] { wait.wake(); });
+    QObject::connect(&query, &QProcess::errorOccurred, [&wait] { wait.wake(); });
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!query.waitForFinished(kQueryLimitMs)) {
+    const DesktopWait::End end = wait.waitFor(kQueryLimit, [&] { return query.state() == QProcess::NotRunning; });
+    if (end != DesktopWait::End::Done) {
         query.kill();
         query.waitForFinished();
+        if (end == DesktopWait::End::Cancelled)
+            return std::nullopt;
         return false;
     }
     if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
         return false;
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().endsWith(QStringLiteral(".desktop"));
+}
+
+} // namespace
+
+void DesktopSpreadsheet::setVerdictWaitForTests(std::optional<std::chrono::milliseconds> wait)
+{
+    verdictWaitForTests() = wait;
 }
 
 void DesktopSpreadsheet::removeOldHandOvers()
@@ -46,7 +68,14 @@ void DesktopSpreadsheet::removeOldHandOvers()
 
 bool DesktopSpreadsheet::handOver(const TableRows& rows, const QString& baseName)
 {
-    if (!hasDefaultApplication(kXlsxMimeType))
+    cancelled_ = false;
+    DesktopWait wait(kOpeningText);
+    const std::optional<bool> hasDefault = hasDefaultApplication(kXlsxMimeType, wait);
+    if (!hasDefault) {
+        cancelled_ = true;
+        return false;
+    }
+    if (!*hasDefault)
         return false;
     removeOldHandOvers();
     const std::optional<QByteArray> bytes = xlsxFileBytes(rows);
@@ -59,9 +88,26 @@ bool DesktopSpreadsheet::handOver(const TableRows& rows, const QString& baseName
         return false;
     folder.setAutoRemove(false);
     const QString path = folder.filePath(baseName + QStringLiteral(".xlsx"));
-    if (!writeWholeFile(path, *bytes) || !QProcess::startDetached(QStringLiteral("xdg-open"), {path})) {
+    std::unique_ptr<DesktopOpener> opener;
+    if (writeWholeFile(path, *bytes))
+        opener = DesktopOpener::start(QStringLiteral("xdg-open"), {path});
+    if (!opener) {
         folder.remove();
         return false;
     }
+    opener->setOnEnded([&wait] { wait.wake(); });
+    const DesktopWait::End end
+        = wait.waitFor(verdictWaitForTests().value_or(kOpenerVerdictWait), [&] { return opener->hasEnded(); });
+    if (end == DesktopWait::End::Done) {
+        if (opener->succeeded())
+            return true;
+        // Nothing opened it: "no method available", or the program failed.
+        folder.remove();
+        return false;
+    }
+    // Still at work: the program it started has the file. Stopped waiting
+    // by the user: the file may open yet, so it stays as well.
+    opener->setOnEnded(nullptr);
+    DesktopOpener::leaveRunning(std::move(opener));
     return true;
 }

@@ -4,12 +4,12 @@
 #include "export/ScheduleTable.h"
 #include "export/WholeFileWrite.h"
 #include "export/XlsxTable.h"
+#include "ui/DocumentsFolder.h"
 #include "ui/MessageBox.h"
 #include "ui/SaveFileDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -39,10 +39,7 @@ QString saveFailedMessage(const QString& path, bool existed)
 
 void saveScheduleAs(const ScheduleGrid& grid, QWidget* owner)
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || !QDir(documents).exists())
-        documents = QDir::homePath();
-    const QString proposed = QDir(documents).filePath(scheduleFileBaseName(grid));
+    const QString proposed = QDir(documentsFolder()).filePath(scheduleFileBaseName(grid));
     const std::optional<SaveFileChoice> choice = askSaveFileName(owner, proposed, {kXlsxFilter, kCsvFilter});
     if (!choice)
         return;

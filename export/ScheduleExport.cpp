@@ -30,7 +30,8 @@ void exportSchedule(const ScheduleGrid& grid, SpreadsheetApplication& applicatio
         // take the table. Not when one was there but slow: the user waited
         // for it and is told.
         if (application.foundNoProgram() && handOver
-            && handOver->handOver(scheduleFileRows(grid), scheduleFileBaseName(grid)))
+            && (handOver->handOver(scheduleFileRows(grid), scheduleFileBaseName(grid))
+                || handOver->cancelledByUser()))
             return;
         messageBox(kExportFailedMessage, kButtonsOk, kExportFailedCaption);
         return;

@@ -12,6 +12,10 @@ public:
 
     // Writes the table as a workbook named baseName (a suffix added) and
     // has the desktop open it. False when the desktop has no program for
-    // workbooks, or the file could not be written or handed on.
+    // workbooks, the file could not be written or handed on, the program
+    // failed to open it, or the user stopped the hand-over.
     virtual bool handOver(const TableRows& rows, const QString& baseName) = 0;
+    // Whether the last hand-over was stopped by the user, who needs no
+    // message then.
+    virtual bool cancelledByUser() const { return false; }
 };

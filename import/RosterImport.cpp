@@ -8,6 +8,7 @@
 #include "roster/RosterStore.h"
 #include "roster/RosterTable.h"
 #include "ui/ChoiceDialog.h"
+#include "ui/DocumentsFolder.h"
 #include "ui/FileOpenDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -57,6 +58,8 @@ RosterImport::RosterImport(FileOpenDialog& dialog, ExternalDatabase& database, R
 void RosterImport::onImportClicked()
 {
     dialog_.setFileName(QString());
+    // Where the save dialogs propose their files.
+    dialog_.setInitialFolder(documentsFolder());
     dialog_.setFilter(kImportFilter);
     if (!dialog_.showOpenDialog())
         return;

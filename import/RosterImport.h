@@ -15,11 +15,12 @@ class RosterStore;
 class WaitCursor;
 class WorkProgress;
 
-// Excel 97-2003 workbooks first, then every file the import reads, then
-// any file at all (the reader goes by what a file holds).
+// Every file the import reads first (the dialog selects the first entry),
+// then Excel 97-2003 workbooks alone, then any file at all (the reader goes
+// by what a file holds).
 inline const QString kImportFilter = QStringLiteral(
-    "Excel文件(*.xls)|*.xls"
-    "|表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)|*.xls;*.xlsx;*.xlsm;*.ods;*.fods;*.csv"
+    "表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)|*.xls;*.xlsx;*.xlsm;*.ods;*.fods;*.csv"
+    "|Excel文件(*.xls)|*.xls"
     "|所有文件(*)|*");
 inline const QString kImportQuery = QStringLiteral("select * from [sheet1$]");
 inline const QString kConnectFailedMessage = QStringLiteral("连接失败");

@@ -10,7 +10,7 @@ packages="
 cmake make g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libsqlcipher-dev sqlcipher
-libxlsxwriter-dev xdg-utils python3-openpyxl
+libxlsxwriter-dev xdg-utils file python3-openpyxl
 fonts-wqy-zenhei fontconfig libfontconfig-dev
 locales
 xvfb xdotool

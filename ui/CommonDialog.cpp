@@ -32,7 +32,7 @@ QStringList filterLabels(const QString& filter)
 }
 
 void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QStringList& nameFilters,
-                         qsizetype selected)
+                         qsizetype selected, const QString& folder)
 {
     // Qt's own dialog, the same on every desktop, so that the filter shows
     // its label exactly as given.
@@ -44,6 +44,8 @@ void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QSt
     dialog.setNameFilters(nameFilters);
     if (!nameFilters.isEmpty())
         dialog.selectNameFilter(nameFilters.value(selected, nameFilters.first()));
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
 }
@@ -58,6 +60,11 @@ void CommonDialog::setFileName(const QString& fileName)
     fileName_ = fileName;
 }
 
+void CommonDialog::setInitialFolder(const QString& folder)
+{
+    folder_ = folder;
+}
+
 void CommonDialog::setFilter(const QString& filter)
 {
     filter_ = filter;
@@ -69,7 +76,7 @@ bool CommonDialog::showOpenDialog()
     const qsizetype remembered = labels.indexOf(chosenFilter_);
     const qsizetype selected = remembered < 0 ? 0 : remembered;
     if (const FileDialogHook::Responder& responder = FileDialogHook::responder()) {
-        FileDialogRequest request{fileName_, filter_, labels.value(selected)};
+        FileDialogRequest request{fileName_, filter_, labels.value(selected), folder_};
         const std::optional<QString> chosen = responder(request);
         if (!chosen)
             return false;
@@ -80,7 +87,7 @@ bool CommonDialog::showOpenDialog()
     }
     QFileDialog dialog(owner_);
     const QStringList nameFilters = qtNameFilters(filter_);
-    configureOpenDialog(dialog, fileName_, nameFilters, selected);
+    configureOpenDialog(dialog, fileName_, nameFilters, selected, folder_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName_ = dialog.selectedFiles().first();

@@ -12,8 +12,8 @@ class QFileDialog;
 class QWidget;
 
 // The file-open dialog of the main window (通用对话框1) over Qt's own file
-// dialog: open mode, the system's default title, no initial folder, no
-// default extension, existing files only. Qt's dialog has no read-only box
+// dialog: open mode, the system's default title, the initial folder given,
+// no default extension, existing files only. Qt's dialog has no read-only box
 // to hide. It remembers, for as long as it lives, the filter entry the user
 // chose last, and selects it again when the next filter offers it; nothing
 // of this is written anywhere.
@@ -23,6 +23,7 @@ public:
     explicit CommonDialog(QWidget* owner = nullptr);
 
     void setFileName(const QString& fileName) override;
+    void setInitialFolder(const QString& folder) override;
     void setFilter(const QString& filter) override;
     bool showOpenDialog() override;
     QString fileName() const override;
@@ -30,6 +31,7 @@ public:
 private:
     QWidget* owner_;
     QString fileName_;
+    QString folder_;
     QString filter_;
     // The label of the entry chosen last.
     QString chosenFilter_;
@@ -43,11 +45,11 @@ QStringList qtNameFilters(const QString& filter);
 // The labels of the entries of such a filter, in order.
 QStringList filterLabels(const QString& filter);
 
-// Sets a Qt file dialog up as the component's open dialog; the name filter
-// at index selected (the first where index is out of range), and only
-// labels shown.
+// Sets a Qt file dialog up as the component's open dialog, in the folder
+// given (where not empty); the name filter at index selected (the first
+// where index is out of range), and only labels shown.
 void configureOpenDialog(QFileDialog& dialog, const QString& fileName, const QStringList& nameFilters,
-                         qsizetype selected = 0);
+                         qsizetype selected = 0, const QString& folder = QString());
 
 // What a dialog was asked to show, for tests: selectedFilter is the label
 // of the entry selected as it opens. A responder may set it to the label
@@ -56,6 +58,7 @@ struct FileDialogRequest {
     QString fileName;
     QString filter;
     QString selectedFilter;
+    QString folder;
 };
 
 // Lets tests answer the dialog without showing it: while a responder is set,

@@ -10,6 +10,8 @@ public:
 
     // The name proposed when the dialog opens; empty proposes none.
     virtual void setFileName(const QString& fileName) = 0;
+    // The folder it opens in; empty leaves it to the dialog.
+    virtual void setInitialFolder(const QString& folder) = 0;
     // Label and pattern pairs, every part separated from the next by "|",
     // as in "Excel文件(*.xls)|*.xls". The entry the user chose last time
     // is selected when it is offered again, else the first.

@@ -8,6 +8,7 @@
 #include "schedule/SchedulePress.h"
 #include "tests/schedule/ScheduleFixture.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/PaintWatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,21 +22,6 @@ namespace {
 const QList<Person> kPeople{{QStringLiteral("甲"), kLeaderPost, kMan},
                             {QStringLiteral("乙"), kStaffPost, kMan},
                             {QStringLiteral("丙"), kStaffPost, kMan}};
-
-// Counts the window's repaints while a flag says the action waits.
-class PaintWatch : public QObject {
-public:
-    bool waiting = false;
-    int paintsWhileWaiting = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (waiting && event->type() == QEvent::Paint)
-            ++paintsWhileWaiting;
-        return false;
-    }
-};
 
 } // namespace
 

@@ -1,8 +1,10 @@
 // "导出" where LibreOffice cannot be had: the table goes to the desktop's
 // default program for .xlsx files (a fake one, registered in a private XDG
 // data folder, that records the file it was given), in a private folder of
-// its own; without such a program the failure message stands. Runs in a
-// process of its own, before any office was reached.
+// its own, through the real xdg-open; without such a program the failure
+// message stands. xdg-open's verdict is awaited, visibly: a failure gives
+// the message, a program still running is left to run. Runs in a process
+// of its own, before any office was reached.
 
 #include "app/MainWindow.h"
 #include "export/DesktopSpreadsheet.h"
@@ -10,17 +12,23 @@
 #include "office/OfficeModule.h"
 #include "tests/export/ForeignReader.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/PaintWatch.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScriptedWaits.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/time.h>
 
 using Rows = QList<QStringList>;
+using Program = PrivateDesktop::Program;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -43,6 +51,26 @@ QStringList handOverFolders(const PrivateDesktop& desktop)
     return QDir(desktop.tempDir()).entryList({kHandOverFolderPrefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// Whether the process is gone altogether: ended, and collected by its parent.
+bool collected(int pid)
+{
+    return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// Presses the wait window's "取消" once the fake program runs.
+void cancelOnceTheProgramRuns(const PrivateDesktop& desktop)
+{
+    auto* poll = new QTimer(QApplication::activeModalWidget());
+    QObject::connect(poll, &QTimer::timeout, [poll, &desktop] {
+        if (desktop.runningProgram() <= 0)
+            return;
+        poll->stop();
+        if (auto* cancel = poll->parent()->findChild<QPushButton*>("按钮_取消"))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    poll->start(20);
+}
+
 } // namespace
 
 class DesktopHandOverTest : public QObject {
@@ -54,6 +82,11 @@ private slots:
 
     void tableGoesToTheDesktopsProgramForWorkbooks();
     void withoutSuchAProgramTheFailureMessageStands();
+    void openersVerdict_data();
+    void openersVerdict();
+    void programThatKeepsRunningIsLeftToRun();
+    void stoppedWait_data();
+    void stoppedWait();
     void handOversOlderThanADayAreRemoved();
 #ifdef DUTY_ROSTER_WITH_OFFICE
     // Last: it loads the module.
@@ -74,6 +107,9 @@ void DesktopHandOverTest::init()
     useTestSeams();
     // A machine without LibreOffice's module, unless a case says otherwise.
     OfficeModule::setPathForTests(QDir::temp().filePath("no-such-folder/duty-roster-uno"));
+    // Long enough for any answer of xdg-open on a busy machine, unless a
+    // case says otherwise.
+    DesktopSpreadsheet::setVerdictWaitForTests(60s);
     roster_ = std::make_unique<RosterFile>();
     window_ = startMainWindow(*roster_);
     QVERIFY(window_);
@@ -85,22 +121,29 @@ void DesktopHandOverTest::init()
 
 void DesktopHandOverTest::cleanup()
 {
+    DesktopSpreadsheet::setVerdictWaitForTests(std::nullopt);
     window_.reset();
     roster_.reset();
     OfficeModule::setPathForTests(QString());
     resetTestSeams();
+    // Every wait gave the cursor back.
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void DesktopHandOverTest::exportAndExpectTheHandOver(PrivateDesktop& desktop)
 {
-    desktop.registerRecordingApplication(kXlsxMimeType);
+    desktop.registerApplication(kXlsxMimeType);
     ScriptedMessages messages;
 
     QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
 
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!window_->Excel工作簿1.document());
-    QTRY_VERIFY_WITH_TIMEOUT(!desktop.openedPath().isEmpty(), 60000);
+    // The verdict came from the program: it has run by now.
+    QVERIFY(!desktop.openedPath().isEmpty());
+    // Through the desktop entry, found by the file's type in the MIME
+    // database, never one of xdg-open's last resorts.
+    QCOMPARE(desktop.lastResortsAsked(), QStringList());
 
     // A name that says what it is, in a folder of its own that only this
     // user may enter, in the temporary folder.
@@ -145,6 +188,133 @@ void DesktopHandOverTest::withoutSuchAProgramTheFailureMessageStands()
 
     QCOMPARE(messages.shown, kExportFailed);
     QVERIFY(handOverFolders(desktop).isEmpty());
+}
+
+// What xdg-open answers decides: a program that opened the file and ended
+// (0), no way to open it (3: here a session without a display, where it
+// reads no desktop entry and its last resorts fail), a program that failed
+// (4), or no answer within the wait, the program running on with the file.
+void DesktopHandOverTest::openersVerdict_data()
+{
+    QTest::addColumn<int>("program");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<bool>("programRan");
+    QTest::newRow("opens, exits 0") << int(Program::Opens) << true << true << true;
+    QTest::newRow("exits 3, no method available") << int(Program::Opens) << false << false << false;
+    QTest::newRow("exits 4, the program failed") << int(Program::Fails) << true << false << true;
+    QTest::newRow("keeps running") << int(Program::KeepsRunning) << true << true << true;
+}
+
+void DesktopHandOverTest::openersVerdict()
+{
+    QFETCH(int, program);
+    QFETCH(bool, display);
+    QFETCH(bool, handedOver);
+    QFETCH(bool, programRan);
+    PrivateDesktop desktop;
+    QVERIFY(desktop.isValid());
+    desktop.registerApplication(kXlsxMimeType, Program(program));
+    if (!display)
+        desktop.hideDisplay();
+    // One that keeps running never answers.
+    if (Program(program) == Program::KeepsRunning)
+        DesktopSpreadsheet::setVerdictWaitForTests(2s);
+    ScriptedMessages messages;
+
+    QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+
+    QCOMPARE(messages.shown, handedOver ? QList<ShownMessage>() : kExportFailed);
+    // A failed hand-over leaves nothing behind; one that went keeps its
+    // file for the program.
+    QCOMPARE(handOverFolders(desktop).size(), handedOver ? 1 : 0);
+    if (Program(program) == Program::KeepsRunning) {
+        QTRY_VERIFY_WITH_TIMEOUT(desktop.runningProgram() > 0, 60000);
+        QVERIFY(desktop.endRunningProgram());
+        QTRY_VERIFY(collected(desktop.openerOfRunningProgram()));
+    }
+    QCOMPARE(!desktop.openedPath().isEmpty(), programRan);
+    QCOMPARE(desktop.lastResortsAsked().contains("run-mailcap"), !display);
+}
+
+// No answer within the wait: the program shows the file and is left to
+// run, neither killed nor waited for. The wait showed meanwhile, the window
+// repainting and taking no input.
+void DesktopHandOverTest::programThatKeepsRunningIsLeftToRun()
+{
+    PrivateDesktop desktop;
+    QVERIFY(desktop.isValid());
+    desktop.registerApplication(kXlsxMimeType, Program::KeepsRunning);
+    DesktopSpreadsheet::setVerdictWaitForTests(2s);
+    ScriptedMessages messages;
+    PaintWatch paints;
+    window_->installEventFilter(&paints);
+    ScriptedWaits waits(ScriptedWaits::KeepWaiting);
+    waits.meanwhile = [&] {
+        // A second press would start a second hand-over.
+        QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+        paints.waiting = true;
+        window_->update();
+    };
+
+    QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+    paints.waiting = false;
+
+    QCOMPARE(waits.shown, (QList<ScriptedWaits::Shown>{{kOpeningText, "取消", true, true}}));
+    QVERIFY(paints.paintsWhileWaiting > 0);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(handOverFolders(desktop).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.runningProgram() > 0, 60000);
+    const int opener = desktop.openerOfRunningProgram();
+    QVERIFY(!TestOffice::hasEnded(desktop.runningProgram()));
+    QVERIFY(!TestOffice::hasEnded(opener));
+
+    // Once the program ends, its opener ends with it and the program
+    // collects it.
+    QVERIFY(desktop.endRunningProgram());
+    QTRY_VERIFY(collected(opener));
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(handOverFolders(desktop).size(), 1);
+}
+
+// "取消" on the wait: before anything was opened, the hand-over ends
+// without a word and leaves nothing; once the program runs, the wait ends
+// at once and the program is left to run with its file.
+void DesktopHandOverTest::stoppedWait_data()
+{
+    QTest::addColumn<bool>("whileOpening");
+    QTest::newRow("while asking for the default program") << false;
+    QTest::newRow("while the program opens the file") << true;
+}
+
+void DesktopHandOverTest::stoppedWait()
+{
+    QFETCH(bool, whileOpening);
+    PrivateDesktop desktop;
+    QVERIFY(desktop.isValid());
+    desktop.registerApplication(kXlsxMimeType, Program::KeepsRunning);
+    // Far beyond the test's own limit: only the cancel can end it.
+    DesktopSpreadsheet::setVerdictWaitForTests(600s);
+    ScriptedMessages messages;
+    // The window shows at once, while the default program is asked for.
+    ScriptedWaits waits(whileOpening ? ScriptedWaits::KeepWaiting : ScriptedWaits::Cancel);
+    if (whileOpening)
+        waits.meanwhile = [&] { cancelOnceTheProgramRuns(desktop); };
+
+    QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+
+    QCOMPARE(waits.texts(), QStringList{kOpeningText});
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(handOverFolders(desktop).size(), whileOpening ? 1 : 0);
+    if (whileOpening) {
+        const int opener = desktop.openerOfRunningProgram();
+        QVERIFY(!TestOffice::hasEnded(desktop.runningProgram()));
+        QVERIFY(desktop.endRunningProgram());
+        QTRY_VERIFY(collected(opener));
+    } else {
+        QVERIFY(desktop.openedPath().isEmpty());
+    }
 }
 
 void DesktopHandOverTest::handOversOlderThanADayAreRemoved()

@@ -37,7 +37,8 @@ public:
     SpreadsheetRecord& record;
 };
 
-// A hand-over that records the tables it was given, and takes them or not.
+// A hand-over that records the tables it was given, and takes them or not
+// (the user's choice, where it cancels).
 class RecordingHandOver : public SpreadsheetHandOver {
 public:
     bool handOver(const TableRows& rows, const QString& baseName) override
@@ -45,7 +46,10 @@ public:
         given << QPair(rows, baseName);
         return takes;
     }
+    bool cancelledByUser() const override { return cancels; }
     bool takes = true;
+    // Refused because the user stopped it.
+    bool cancels = false;
     QList<QPair<TableRows, QString>> given;
 };
 

@@ -287,12 +287,15 @@ void ScheduleExportTest::programThatCannotBeHadHandsOverOrFails_data()
     QTest::addColumn<bool>("noneInstalled");
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<bool>("handOverTakes");
+    QTest::addColumn<bool>("handOverCancelled");
     QTest::addColumn<bool>("handedOver");
     QTest::addColumn<bool>("told");
-    QTest::newRow("none installed, hand-over takes it") << true << false << true << true << false;
-    QTest::newRow("none installed, no program for workbooks") << true << false << false << true << true;
-    QTest::newRow("given up on (slow): no hand-over") << false << false << true << false << true;
-    QTest::newRow("cancelled: nothing more, no word") << false << true << true << false << false;
+    QTest::newRow("none installed, hand-over takes it") << true << false << true << false << true << false;
+    QTest::newRow("none installed, no program for workbooks") << true << false << false << false << true << true;
+    QTest::newRow("none installed, hand-over stopped by the user: no word")
+        << true << false << false << true << true << false;
+    QTest::newRow("given up on (slow): no hand-over") << false << false << true << false << false << true;
+    QTest::newRow("cancelled: nothing more, no word") << false << true << true << false << false << false;
 }
 
 void ScheduleExportTest::programThatCannotBeHadHandsOverOrFails()
@@ -300,6 +303,7 @@ void ScheduleExportTest::programThatCannotBeHadHandsOverOrFails()
     QFETCH(bool, noneInstalled);
     QFETCH(bool, cancelled);
     QFETCH(bool, handOverTakes);
+    QFETCH(bool, handOverCancelled);
     QFETCH(bool, handedOver);
     QFETCH(bool, told);
     ScriptedMessages messages;
@@ -311,6 +315,7 @@ void ScheduleExportTest::programThatCannotBeHadHandsOverOrFails()
     RecordingWorkbook workbook(record);
     RecordingHandOver handOver;
     handOver.takes = handOverTakes;
+    handOver.cancels = handOverCancelled;
     const Rows days{{"2015年12月28日", "甲", "乙", "丙"}, {"2016年1月3日", "丁", "=1+1", "己"}};
     Grid grid(days);
 

@@ -114,7 +114,9 @@ private slots:
     void importingTwiceStoresEveryoneTwice();
     void waitCursorShowsUntilTheMessage_data();
     void waitCursorShowsUntilTheMessage();
-    void dialogOpensExistingXlsFilesOnly();
+    void dialogOpensExistingFilesOfEveryKindRead();
+    void dialogOpensInTheDocumentsFolder_data();
+    void dialogOpensInTheDocumentsFolder();
     void dialogSelectsTheFilterChosenLast();
     void qtDialogRemembersTheFilterChosen();
     void importButtonRunsTheImport();
@@ -137,7 +139,8 @@ void RosterImportTest::everyRowIsAppendedAfterThePeopleStored()
     QCOMPARE(run.dialogs.size(), 1);
     QCOMPARE(run.dialogs[0].fileName, QString());
     QCOMPARE(run.dialogs[0].filter, kImportFilter);
-    QCOMPARE(run.dialogs[0].selectedFilter, QStringLiteral("Excel文件(*.xls)"));
+    // Every kind the import reads, shown by default.
+    QCOMPARE(run.dialogs[0].selectedFilter, QStringLiteral("表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)"));
     QCOMPARE(database.connectionText, connectionText(kChosenFile));
     QCOMPARE(database.calls, (QStringList{"connect", "query(select * from [sheet1$])", "moveFirst(7)",
                                           "closeQuery(7)", "disconnect"}));
@@ -277,34 +280,79 @@ void RosterImportTest::waitCursorShowsUntilTheMessage()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void RosterImportTest::dialogOpensExistingXlsFilesOnly()
+void RosterImportTest::dialogOpensExistingFilesOfEveryKindRead()
 {
     const QString tables = QStringLiteral("表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)");
+    QTemporaryDir folder;
     QFileDialog dialog;
-    configureOpenDialog(dialog, QString(), qtNameFilters(kImportFilter));
+    configureOpenDialog(dialog, QString(), qtNameFilters(kImportFilter), 0, folder.path());
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.directory().absolutePath(), QDir(folder.path()).absolutePath());
     QCOMPARE(dialog.nameFilters(),
-             (QStringList{"Excel文件(*.xls) (*.xls)", tables + " (*.xls *.xlsx *.xlsm *.ods *.fods *.csv)",
+             (QStringList{tables + " (*.xls *.xlsx *.xlsm *.ods *.fods *.csv)", "Excel文件(*.xls) (*.xls)",
                           "所有文件(*) (*)"}));
-    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Excel文件(*.xls)"));
+    QCOMPARE(dialog.selectedNameFilter(), tables);
     QVERIFY(dialog.defaultSuffix().isEmpty());
     // What the user reads in the filter box is the label alone.
     auto* filterBox = dialog.findChild<QComboBox*>("fileTypeCombo");
     QVERIFY(filterBox);
     QCOMPARE(filterBox->count(), 3);
-    QCOMPARE(filterBox->itemText(0), QStringLiteral("Excel文件(*.xls)"));
-    QCOMPARE(filterBox->itemText(1), tables);
+    QCOMPARE(filterBox->itemText(0), tables);
+    QCOMPARE(filterBox->itemText(1), QStringLiteral("Excel文件(*.xls)"));
     QCOMPARE(filterBox->itemText(2), QStringLiteral("所有文件(*)"));
 
     QFileDialog again;
     configureOpenDialog(again, QString(), qtNameFilters(kImportFilter), 1);
     // Named by its label, as the dialog component remembers it.
-    QCOMPARE(again.selectedNameFilter(), tables);
+    QCOMPARE(again.selectedNameFilter(), QStringLiteral("Excel文件(*.xls)"));
 
     QCOMPARE(qtNameFilters("文本(*.txt;*.csv)|*.txt;*.csv|全部|"),
              (QStringList{"文本(*.txt;*.csv) (*.txt *.csv)", "全部 (*)"}));
     QCOMPARE(filterLabels("文本(*.txt;*.csv)|*.txt;*.csv|全部|"), (QStringList{"文本(*.txt;*.csv)", "全部"}));
+}
+
+// The folder the import's dialog opens in, as the save dialogs propose
+// theirs: the documents folder the desktop names (a Chinese desktop's
+// user-dirs file), ~/Documents without such a file, and the home folder
+// where the folder named is not there.
+void RosterImportTest::dialogOpensInTheDocumentsFolder_data()
+{
+    QTest::addColumn<QString>("named");  // in user-dirs.dirs; empty: no such file
+    QTest::addColumn<QString>("made");   // made in the home folder; empty: none
+    QTest::addColumn<QString>("opensIn"); // under the home folder
+    QTest::newRow("named by the desktop") << "$HOME/文档" << "文档" << "文档";
+    QTest::newRow("named, not there: home") << "$HOME/文档" << "" << "";
+    QTest::newRow("not named: ~/Documents") << "" << "Documents" << "Documents";
+    QTest::newRow("none at all: home") << "" << "" << "";
+}
+
+void RosterImportTest::dialogOpensInTheDocumentsFolder()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, made);
+    QFETCH(QString, opensIn);
+    QTemporaryDir home;
+    QTemporaryDir config;
+    if (!made.isEmpty())
+        QVERIFY(QDir(home.path()).mkpath(made));
+    if (!named.isEmpty()) {
+        QFile dirs(config.filePath("user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + named.toUtf8() + "\"\n");
+    }
+    RosterFile file;
+    FakeWorkbookDatabase database(kThreePeople);
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ImportRun run(file, database, std::nullopt);
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    QCOMPARE(run.dialogs.size(), 1);
+    QCOMPARE(QDir(run.dialogs[0].folder).absolutePath(), QDir(home.filePath(opensIn)).absolutePath());
 }
 
 void RosterImportTest::dialogSelectsTheFilterChosenLast()
@@ -316,11 +364,11 @@ void RosterImportTest::dialogSelectsTheFilterChosenLast()
     // Each dialog: the filter selected as it opens, then what the user does.
     QStringList selected;
     QList<std::pair<QString, std::optional<QString>>> answers{
-        {tables, QStringLiteral("/data/a.csv")}, // chooses 表格文件
-        {all, std::nullopt},                     // picks 所有文件, then cancels
-        {QString(), QStringLiteral("/data/b.ods")},
+        {excel, QStringLiteral("/data/a.xls")}, // chooses Excel文件
+        {all, std::nullopt},                    // picks 所有文件, then cancels
+        {QString(), QStringLiteral("/data/b.xls")},
         {all, QStringLiteral("/data/c.txt")},
-        {QString(), QStringLiteral("/data/d.xls")},
+        {QString(), QStringLiteral("/data/d.ods")},
         {QString(), QStringLiteral("/data/e.txt")},
     };
     FileDialogHook::setResponder([&](FileDialogRequest& request) {
@@ -340,7 +388,7 @@ void RosterImportTest::dialogSelectsTheFilterChosenLast()
     dialog.showOpenDialog();
     FileDialogHook::clear();
 
-    QCOMPARE(selected, (QStringList{excel, tables, tables, tables, all, "文本"}));
+    QCOMPARE(selected, (QStringList{tables, excel, excel, excel, all, "文本"}));
     // Nothing of it outlives the dialog.
     CommonDialog another;
     another.setFilter(kImportFilter);
@@ -350,28 +398,28 @@ void RosterImportTest::dialogSelectsTheFilterChosenLast()
     });
     another.showOpenDialog();
     FileDialogHook::clear();
-    QCOMPARE(selected.last(), excel);
+    QCOMPARE(selected.last(), tables);
 }
 
 void RosterImportTest::qtDialogRemembersTheFilterChosen()
 {
     const QString tables = QStringLiteral("表格文件(*.xls *.xlsx *.xlsm *.ods *.fods *.csv)");
     QTemporaryDir dir;
-    const QString chosen = dir.filePath("人员.csv");
+    const QString chosen = dir.filePath("人员.xls");
     QFile(chosen).open(QIODevice::WriteOnly);
     CommonDialog dialog;
     dialog.setFilter(kImportFilter);
     // Once the dialog's own loop runs, as the user would: another entry,
     // a file, 打开.
     QStringList selectedAtOpen;
-    auto answer = [&](bool chooseTables) {
+    auto answer = [&](bool chooseExcel) {
         bool confirmed = false;
         whileModal(
             [&](QWidget* modal) {
                 auto* shown = qobject_cast<QFileDialog*>(modal);
                 QVERIFY2(shown, "no file dialog shown");
                 selectedAtOpen << shown->selectedNameFilter();
-                if (chooseTables)
+                if (chooseExcel)
                     shown->selectNameFilter(qtNameFilters(kImportFilter).at(1));
                 // Typed into the name box, which has the focus (selectFile
                 // leaves a focused box alone).
@@ -386,7 +434,7 @@ void RosterImportTest::qtDialogRemembersTheFilterChosen()
     QVERIFY(answer(true));
     QCOMPARE(dialog.fileName(), chosen);
     QVERIFY(answer(false));
-    QCOMPARE(selectedAtOpen, (QStringList{"Excel文件(*.xls)", tables}));
+    QCOMPARE(selectedAtOpen, (QStringList{tables, "Excel文件(*.xls)"}));
 }
 
 void RosterImportTest::importButtonRunsTheImport()
