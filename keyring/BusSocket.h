@@ -30,6 +30,8 @@ public:
     BusSocket& operator=(const BusSocket&) = delete;
 
     Outcome connectTo(const BusAddressEntry& entry, const QDeadlineTimer& deadline);
+    // Whether it talks to a program it started (unixexec).
+    bool isProgram() const { return child_ > 0; }
 
     // Connected: all of it sent.
     Outcome send(const QByteArray& bytes, const QDeadlineTimer& deadline);

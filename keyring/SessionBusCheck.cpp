@@ -65,10 +65,17 @@ QByteArray callToTheBus(quint32 serial, const QByteArray& interface, const QByte
     return message;
 }
 
-// The bus's side of the conversation, read within the answers' deadline.
+// The bus's side of the conversation, read within the answers' deadline,
+// which runs from the moment the bus is reached: at once for a socket, at
+// the first answer for a program started for it (its own start is the
+// reaching, as a connection's handshake is).
 class Answers {
 public:
-    Answers(BusSocket& socket, const QDeadlineTimer& deadline) : socket_(socket), deadline_(deadline) {}
+    Answers(BusSocket& socket, const QDeadlineTimer& whole, int answersMs)
+        : socket_(socket), whole_(whole), answersMs_(answersMs),
+          deadline_(socket.isProgram() ? whole : clockStarted()), clockRunning_(!socket.isProgram())
+    {
+    }
 
     Outcome send(const QByteArray& bytes) { return noted(socket_.send(bytes, deadline_)); }
 
@@ -89,6 +96,7 @@ public:
         }
         line = buffer_.left(end);
         buffer_.remove(0, end + 2);
+        startClock();
         static const QByteArrayList kServerCommands{"OK", "REJECTED", "DATA", "ERROR", "AGREE_UNIX_FD"};
         const QByteArray command = line.left(line.indexOf(' '));
         return kServerCommands.contains(command) ? Outcome::Connected : Outcome::Failed;
@@ -114,6 +122,7 @@ public:
                 return got;
             const char type = buffer_[1];
             buffer_.remove(0, qsizetype(length));
+            startClock();
             if (type == 2 || type == 3)
                 return Outcome::Connected;
         }
@@ -131,6 +140,15 @@ private:
         return Outcome::Connected;
     }
 
+    QDeadlineTimer clockStarted() const { return QDeadlineTimer(std::min(whole_.remainingTime(), qint64(answersMs_))); }
+
+    void startClock()
+    {
+        if (!clockRunning_)
+            deadline_ = clockStarted();
+        clockRunning_ = true;
+    }
+
     Outcome noted(Outcome outcome)
     {
         hungUp_ = hungUp_ || outcome == Outcome::Failed;
@@ -138,7 +156,10 @@ private:
     }
 
     BusSocket& socket_;
-    const QDeadlineTimer& deadline_;
+    const QDeadlineTimer whole_;
+    const int answersMs_;
+    QDeadlineTimer deadline_;
+    bool clockRunning_;
     QByteArray buffer_;
     bool hungUp_ = false;
 };
@@ -183,8 +204,7 @@ Outcome askThrice(Answers& answers, int& answered)
 
 Verdict exchange(BusSocket& socket, const QDeadlineTimer& whole, int answersMs)
 {
-    const QDeadlineTimer deadline(std::min(whole.remainingTime(), qint64(answersMs)));
-    Answers answers(socket, deadline);
+    Answers answers(socket, whole, answersMs);
     int answered = 0;
     switch (askThrice(answers, answered)) {
     case Outcome::Connected:

@@ -21,9 +21,10 @@ struct Bounds {
     // Reaching the bus (a name to resolve, a program to start) and its
     // answers together.
     int wholeMs = 3000;
-    // The bus's three answers together, from the moment it is reached. A bus
-    // that answers each of them later than a quarter of a second on average
-    // would hold a start that sends a dozen messages for about 3 s.
+    // The bus's three answers together, from the moment it is reached (a
+    // socket connected; a unixexec program's first answer). A bus that
+    // answers each of them later than a quarter of a second on average would
+    // hold a start that sends a dozen messages for about 3 s.
     int answersMs = 750;
 };
 
