@@ -133,15 +133,16 @@ BusSocket::~BusSocket()
 
 void BusSocket::close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    // The program first, so that it never meets its connection closed.
     if (child_ > 0) {
         ::kill(child_, SIGKILL);
         while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
     child_ = -1;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 BusSocket::Outcome BusSocket::connectTo(const BusAddressEntry& entry, const QDeadlineTimer& deadline)

@@ -1,6 +1,7 @@
 #include "keyring/SessionBusCheck.h"
 
 #include "keyring/BusAddress.h"
+#include "keyring/BusMessage.h"
 #include "keyring/BusSocket.h"
 
 #include <QDeadlineTimer>
@@ -12,58 +13,9 @@
 
 namespace {
 
+using SessionBusCheck::Result;
 using SessionBusCheck::Verdict;
 using Outcome = BusSocket::Outcome;
-
-void appendUint32(QByteArray& bytes, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.append(char((value >> shift) & 0xff));
-}
-
-quint32 uint32At(const QByteArray& bytes, qsizetype at, bool littleEndian)
-{
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const auto byte = quint32(quint8(bytes[at + (littleEndian ? i : 3 - i)]));
-        value |= byte << (8 * i);
-    }
-    return value;
-}
-
-void padTo(QByteArray& bytes, int alignment)
-{
-    while (bytes.size() % alignment)
-        bytes.append('\0');
-}
-
-// A method call to the bus itself, without arguments.
-QByteArray callToTheBus(quint32 serial, const QByteArray& interface, const QByteArray& member)
-{
-    QByteArray message("l\x01\x00\x01", 4); // little endian, method call, no flags, version 1
-    appendUint32(message, 0);              // no body
-    appendUint32(message, serial);
-    appendUint32(message, 0); // header fields' length, set below
-    const auto field = [&](char code, char type, const QByteArray& value) {
-        padTo(message, 8);
-        message.append(code);
-        message.append('\x01');
-        message.append(type);
-        message.append('\0');
-        appendUint32(message, quint32(value.size()));
-        message.append(value);
-        message.append('\0');
-    };
-    field(1, 'o', "/org/freedesktop/DBus");
-    field(2, 's', interface);
-    field(3, 's', member);
-    field(6, 's', "org.freedesktop.DBus");
-    const quint32 fieldsLength = quint32(message.size() - 16);
-    for (int i = 0; i < 4; ++i)
-        message[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
-    padTo(message, 8);
-    return message;
-}
 
 // The bus's side of the conversation, read within the answers' deadline,
 // which runs from the moment the bus is reached: at once for a socket, at
@@ -78,10 +30,6 @@ public:
     }
 
     Outcome send(const QByteArray& bytes) { return noted(socket_.send(bytes, deadline_)); }
-
-    // Whether the bus closed the connection (rather than said something
-    // that is no answer of a bus).
-    bool hungUp() const { return hungUp_; }
 
     // A line of the authentication, without its CR LF. Failed where it is
     // no line a server sends.
@@ -104,43 +52,41 @@ public:
 
     // The next reply (a method's return or an error), past any signal the
     // bus sends meanwhile. Failed where the bytes are no D-Bus message.
-    Outcome reply()
+    Outcome reply(BusMessage::Message* message = nullptr)
     {
         for (;;) {
-            if (const Outcome got = fill(16); got != Outcome::Connected)
-                return got;
-            const char order = buffer_[0];
-            if ((order != 'l' && order != 'B') || buffer_[3] != '\x01')
-                return Outcome::Failed;
-            const bool little = order == 'l';
-            const quint64 fields = uint32At(buffer_, 12, little);
-            const quint64 body = uint32At(buffer_, 4, little);
-            const quint64 length = ((16 + fields + 7) / 8) * 8 + body;
-            if (length > kLargestMessage)
-                return Outcome::Failed;
-            if (const Outcome got = fill(qsizetype(length)); got != Outcome::Connected)
-                return got;
-            const char type = buffer_[1];
-            buffer_.remove(0, qsizetype(length));
-            startClock();
-            if (type == 2 || type == 3)
+            qsizetype length;
+            while ((length = BusMessage::lengthAtStart(buffer_)) == 0 || buffer_.size() < length) {
+                if (length < 0)
+                    return Outcome::Failed;
+                if (const Outcome got = noted(socket_.receive(buffer_, deadline_)); got != Outcome::Connected)
+                    return got;
+            }
+            const BusMessage::Message read = BusMessage::read(buffer_);
+            buffer_.remove(0, length);
+            if (read.type == BusMessage::MethodReturn || read.type == BusMessage::Error) {
+                startClock();
+                if (message)
+                    *message = read;
                 return Outcome::Connected;
+            }
         }
     }
 
+    // The clock starts again, for another party's answers.
+    void restartClock() { deadline_ = clockStarted(); }
+
+    // Whether the bus closed the connection (rather than said something
+    // that is no answer of a bus).
+    bool hungUp() const { return hungUp_; }
+
 private:
     static constexpr qsizetype kLongestLine = 4096;
-    static constexpr quint64 kLargestMessage = 1 << 20;
 
-    Outcome fill(qsizetype count)
+    QDeadlineTimer clockStarted() const
     {
-        while (buffer_.size() < count)
-            if (const Outcome got = noted(socket_.receive(buffer_, deadline_)); got != Outcome::Connected)
-                return got;
-        return Outcome::Connected;
+        return QDeadlineTimer(std::min(whole_.remainingTime(), qint64(answersMs_)));
     }
-
-    QDeadlineTimer clockStarted() const { return QDeadlineTimer(std::min(whole_.remainingTime(), qint64(answersMs_))); }
 
     void startClock()
     {
@@ -168,10 +114,12 @@ private:
 // the EXTERNAL authentication, then Hello and a ping once accepted; where
 // the bus refuses EXTERNAL (tcp has no credentials to pass), two requests
 // for its list of mechanisms instead, which it answers as quickly. Leaves
-// how many answers came before the outcome.
-Outcome askThrice(Answers& answers, int& answered)
+// how many answers came before the outcome, and whether the bus took the
+// program in (so that it can be asked more).
+Outcome askThrice(Answers& answers, int& answered, bool& registered)
 {
     answered = 0;
+    registered = false;
     const QByteArray uid = QByteArray::number(qulonglong(::getuid())).toHex();
     if (const Outcome sent = answers.send(QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n");
         sent != Outcome::Connected)
@@ -181,8 +129,8 @@ Outcome askThrice(Answers& answers, int& answered)
         return got;
     ++answered;
     if (line.startsWith("OK ")) {
-        const QByteArray requests[2] = {"BEGIN\r\n" + callToTheBus(1, "org.freedesktop.DBus", "Hello"),
-                                        callToTheBus(2, "org.freedesktop.DBus.Peer", "Ping")};
+        const QByteArray requests[2] = {"BEGIN\r\n" + BusMessage::callToTheBus(1, "org.freedesktop.DBus", "Hello"),
+                                        BusMessage::callToTheBus(2, "org.freedesktop.DBus.Peer", "Ping")};
         for (const QByteArray& request : requests) {
             if (const Outcome sent = answers.send(request); sent != Outcome::Connected)
                 return sent;
@@ -190,6 +138,7 @@ Outcome askThrice(Answers& answers, int& answered)
                 return got;
             ++answered;
         }
+        registered = true;
         return Outcome::Connected;
     }
     while (answered < 3) {
@@ -202,24 +151,45 @@ Outcome askThrice(Answers& answers, int& answered)
     return Outcome::Connected;
 }
 
-Verdict exchange(BusSocket& socket, const QDeadlineTimer& whole, int answersMs)
+// Qt's accessibility bridge asks the desktop's accessibility service
+// (org.a11y.Bus), when it is on the bus, whether a screen reader runs, and
+// waits for the answer as long as libdbus lets it (25 s, twice). The same
+// question, within the answers' bound: true where the service is there and
+// does not answer in time.
+bool accessibilityHangs(Answers& answers)
+{
+    answers.restartClock();
+    BusMessage::Message owned;
+    if (answers.send(BusMessage::callToTheBus(3, "org.freedesktop.DBus", "NameHasOwner", {"org.a11y.Bus"}))
+            != Outcome::Connected
+        || answers.reply(&owned) != Outcome::Connected || !owned.firstBoolean().value_or(false))
+        return false; // not there, or the bus is gone: Qt's bridge does not wait on it
+    const QByteArray question = BusMessage::methodCall(4, "org.a11y.Bus", "/org/a11y/bus",
+                                                       "org.freedesktop.DBus.Properties", "Get",
+                                                       {"org.a11y.Status", "ScreenReaderEnabled"});
+    const Outcome asked = answers.send(question);
+    return (asked == Outcome::Connected ? answers.reply() : asked) == Outcome::TimedOut;
+}
+
+Result exchange(BusSocket& socket, const QDeadlineTimer& whole, int answersMs, bool askAccessibility)
 {
     Answers answers(socket, whole, answersMs);
     int answered = 0;
-    switch (askThrice(answers, answered)) {
+    bool registered = false;
+    switch (askThrice(answers, answered, registered)) {
     case Outcome::Connected:
-        return Verdict::Answers;
+        return {Verdict::Answers, askAccessibility && registered && accessibilityHangs(answers)};
     case Outcome::TimedOut:
-        return answered > 0 ? Verdict::Slow : Verdict::Silent;
+        return {answered > 0 ? Verdict::Slow : Verdict::Silent};
     case Outcome::Stopped:
-        return Verdict::Stopped;
+        return {Verdict::Stopped};
     case Outcome::Failed:
     case Outcome::Unchecked:
         break;
     }
     // It hung up (libdbus fails at once too), or what came is nothing a bus
     // says (libdbus would wait on it).
-    return answers.hungUp() ? Verdict::Unreachable : Verdict::Silent;
+    return {answers.hungUp() ? Verdict::Unreachable : Verdict::Silent};
 }
 
 }
@@ -239,39 +209,43 @@ QByteArray SessionBusCheck::sessionBusAddress()
     return "unix:path=" + QByteArray(path).toPercentEncoding("/");
 }
 
-SessionBusCheck::Verdict SessionBusCheck::check(const QByteArray& address, Bounds bounds, int stopFd)
+SessionBusCheck::Result SessionBusCheck::check(const QByteArray& address, Bounds bounds, int stopFd)
 {
     const QDeadlineTimer whole(bounds.wholeMs);
     const std::optional<QList<BusAddressEntry>> entries = parseBusAddress(address);
     if (!entries)
-        return Verdict::Unreachable; // libdbus refuses such an address at once
+        return {Verdict::Unreachable}; // libdbus refuses such an address at once
     if (entries->isEmpty())
-        return Verdict::Unchecked;
+        return {Verdict::Unchecked};
+    // Where the accessibility bus is given, Qt's bridge asks the session bus nothing.
+    const bool askAccessibility = qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS");
     for (const BusAddressEntry& entry : *entries) {
         BusSocket socket(stopFd);
         switch (socket.connectTo(entry, whole)) {
         case Outcome::Failed:
             continue; // libdbus goes on to the next entry
         case Outcome::TimedOut:
-            return Verdict::Silent;
+            return {Verdict::Silent};
         case Outcome::Stopped:
-            return Verdict::Stopped;
+            return {Verdict::Stopped};
         case Outcome::Unchecked:
-            return Verdict::Unchecked;
+            return {Verdict::Unchecked};
         case Outcome::Connected:
-            return exchange(socket, whole, bounds.answersMs);
+            return exchange(socket, whole, bounds.answersMs, askAccessibility);
         }
     }
-    return Verdict::Unreachable;
+    return {Verdict::Unreachable};
 }
 
-SessionBusCheck::Verdict SessionBusCheck::keepOnlyAnsweringBus(Bounds bounds, int stopFd)
+SessionBusCheck::Result SessionBusCheck::keepOnlyAnsweringBus(Bounds bounds, int stopFd)
 {
     const QByteArray address = sessionBusAddress();
     if (address.isEmpty())
-        return Verdict::Unchecked;
-    const Verdict verdict = check(address, bounds, stopFd);
-    if (verdict == Verdict::Silent || verdict == Verdict::Slow)
+        return {Verdict::Unchecked};
+    const Result result = check(address, bounds, stopFd);
+    if (result.verdict == Verdict::Silent || result.verdict == Verdict::Slow)
         qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress);
-    return verdict;
+    if (result.accessibilityHangs)
+        qputenv("AT_SPI_BUS_ADDRESS", kNoBusAddress);
+    return result;
 }

@@ -14,7 +14,10 @@
 // answer them in time is treated as no bus at all: the process's
 // DBUS_SESSION_BUS_ADDRESS is made to point nowhere, so every later
 // connection fails at once, and the default password applies as where there
-// is no secret store.
+// is no secret store. Where the bus answers but the desktop's accessibility
+// service on it does not answer the question Qt's accessibility bridge asks
+// first, the bridge is given an accessibility bus that refuses at once
+// (AT_SPI_BUS_ADDRESS), so that it asks the session bus nothing.
 namespace SessionBusCheck {
 
 struct Bounds {
@@ -37,18 +40,28 @@ enum class Verdict {
     Stopped,     // a termination signal came first
 };
 
+struct Result {
+    Verdict verdict = Verdict::Unchecked;
+    // The bus answers, and the accessibility service on it (org.a11y.Bus)
+    // did not answer Qt's first question within the answers' bound.
+    bool accessibilityHangs = false;
+};
+
 // Where libdbus would look for the session bus: the variable, or
 // $XDG_RUNTIME_DIR/bus where that is the user's socket.
 QByteArray sessionBusAddress();
 
 // The first entry of the address list (D-Bus address syntax) that connects
 // decides, as it does for libdbus. stopFd, where given, ends the check at
-// once when it becomes readable.
-Verdict check(const QByteArray& address, Bounds bounds = {}, int stopFd = -1);
+// once when it becomes readable. The accessibility service is asked only
+// where AT_SPI_BUS_ADDRESS is unset (Qt's bridge asks the session bus
+// nothing otherwise).
+Result check(const QByteArray& address, Bounds bounds = {}, int stopFd = -1);
 
 // What the process's session bus is made to be: a silent or slow bus is
-// replaced by an address that refuses at once. Returns the verdict.
-Verdict keepOnlyAnsweringBus(Bounds bounds = {}, int stopFd = -1);
+// replaced by an address that refuses at once, and so is the accessibility
+// bus where the accessibility service hangs.
+Result keepOnlyAnsweringBus(Bounds bounds = {}, int stopFd = -1);
 
 // The address a silent bus is replaced by.
 inline constexpr char kNoBusAddress[] = "unix:path=/dev/null";

@@ -98,6 +98,30 @@ private:
     bool ready_ = false;
 };
 
+// tests/support/silent-service.py: a service on the bus that owns its name
+// and never answers.
+class SilentService {
+public:
+    SilentService(const PrivateSessionBus& bus, const QString& name)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TESTS_SUPPORT_DIR "/silent-service.py"), name});
+        ready_ = process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "ready";
+    }
+    ~SilentService()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool isReady() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
 QString socketPathOf(const QString& address)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("unix:path=([^,;]+)")).match(address);
@@ -132,6 +156,7 @@ private slots:
     void verdicts_data();
     void verdicts();
     void silentBusIsReplaced();
+    void accessibilityServiceThatNeverAnswers();
     void stopEndsTheCheckAtOnce();
 
 private:
@@ -245,7 +270,7 @@ void SessionBusCheckTest::verdicts()
         .replace(QStringLiteral("@MARK@"), QString::fromUtf8(programMarker()))
         .replace(QStringLiteral("@DIR@"), dir_.path());
 
-    QCOMPARE(int(SessionBusCheck::check(address.toUtf8())), verdict);
+    QCOMPARE(int(SessionBusCheck::check(address.toUtf8()).verdict), verdict);
     // A program started for the check ends with it.
     QCOMPARE(processesNamed(programMarker()), QStringList());
 }
@@ -255,10 +280,38 @@ void SessionBusCheckTest::silentBusIsReplaced()
     const SilentSocket silent(true);
     QVERIFY(silent.isReady());
     qputenv("DBUS_SESSION_BUS_ADDRESS", "tcp:host=127.0.0.1,port=" + QByteArray::number(silent.port()));
-    QCOMPARE(SessionBusCheck::keepOnlyAnsweringBus(), Verdict::Silent);
+    QCOMPARE(SessionBusCheck::keepOnlyAnsweringBus().verdict, Verdict::Silent);
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(SessionBusCheck::kNoBusAddress));
     // Qt's connection then fails at once instead of waiting on the socket.
     QVERIFY(!QDBusConnection::sessionBus().isConnected());
+}
+
+// A desktop accessibility service that hangs would hold Qt's bridge for
+// 25 s a question: the bus itself answers, and Qt is given an accessibility
+// bus of its own that refuses at once, so that the bridge asks the session
+// bus nothing. Without such a service, or with the accessibility bus given
+// already, nothing is asked and nothing changes.
+void SessionBusCheckTest::accessibilityServiceThatNeverAnswers()
+{
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    const QByteArray address = bus_->address().toUtf8();
+    SessionBusCheck::Result result = SessionBusCheck::check(address);
+    QCOMPARE(result.verdict, Verdict::Answers);
+    QVERIFY(!result.accessibilityHangs);
+    {
+        const SilentService accessibility(*bus_, QStringLiteral("org.a11y.Bus"));
+        QVERIFY(accessibility.isReady());
+        result = SessionBusCheck::check(address);
+        QCOMPARE(result.verdict, Verdict::Answers);
+        QVERIFY(result.accessibilityHangs);
+
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        QVERIFY(SessionBusCheck::keepOnlyAnsweringBus().accessibilityHangs);
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), address);
+        QCOMPARE(qgetenv("AT_SPI_BUS_ADDRESS"), QByteArray(SessionBusCheck::kNoBusAddress));
+        QVERIFY(!SessionBusCheck::check(address).accessibilityHangs);
+    }
+    qunsetenv("AT_SPI_BUS_ADDRESS");
 }
 
 // The program's termination signals reach the check as a readable
@@ -275,7 +328,7 @@ void SessionBusCheckTest::stopEndsTheCheckAtOnce()
     QElapsedTimer clock;
     clock.start();
     // Bounds that would otherwise hold it for a minute.
-    const Verdict verdict = SessionBusCheck::check(address, {60000, 60000}, stop[0]);
+    const Verdict verdict = SessionBusCheck::check(address, {60000, 60000}, stop[0]).verdict;
     const qint64 took = clock.elapsed();
     signaller.join();
     ::close(stop[0]);
