@@ -5,7 +5,8 @@
 
 int main(int argc, char* argv[])
 {
-    ProgramStart::boundSessionBus();
+    if (!ProgramStart::beginStart())
+        return 0; // a termination signal while the session bus was checked
     QApplication app(argc, argv);
     ProgramStart::prepareProcess();
     const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();
