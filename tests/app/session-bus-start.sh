@@ -79,13 +79,7 @@ expect_window() {
     started=$(date +%s%N)
     DBUS_SESSION_BUS_ADDRESS="$2" "$work/duty-roster" >"$work/program.log" 2>&1 &
     app_pid=$!
-    i=0
-    window=""
-    while [ $i -lt 200 ] && [ -z "$window" ]; do
-        window="$(xdotool search --name '^值班周安排表$' 2>/dev/null | head -n 1)"
-        [ -z "$window" ] && { i=$((i + 1)); sleep 0.1; }
-    done
-    if [ -n "$window" ]; then
+    if window="$(wait_for_window 值班周安排表 200)"; then
         echo "$1: the window after $(( ($(date +%s%N) - started) / 1000000 )) ms"
         press_until_exit "$window" Escape
         [ "$code" = 0 ] || fail "$1: Esc ended the program with '$code'"
