@@ -73,8 +73,9 @@ public:
         }
     }
 
-    // The clock starts again, for another party's answers.
-    void restartClock() { deadline_ = clockStarted(); }
+    // From here on what is left of the whole bound, for another party's
+    // answers than the bus's own.
+    void allowTheRest() { deadline_ = whole_; }
 
     // Whether the bus closed the connection (rather than said something
     // that is no answer of a bus).
@@ -154,11 +155,13 @@ Outcome askThrice(Answers& answers, int& answered, bool& registered)
 // Qt's accessibility bridge asks the desktop's accessibility service
 // (org.a11y.Bus), when it is on the bus, whether a screen reader runs, and
 // waits for the answer as long as libdbus lets it (25 s, twice). The same
-// question, within the answers' bound: true where the service is there and
-// does not answer in time.
+// question, within what is left of the whole bound (a service just started
+// with the desktop may be slow to answer its first question, and a screen
+// reader's user would lose it for nothing): true where the service is there
+// and does not answer in time.
 bool accessibilityHangs(Answers& answers)
 {
-    answers.restartClock();
+    answers.allowTheRest();
     BusMessage::Message owned;
     if (answers.send(BusMessage::callToTheBus(3, "org.freedesktop.DBus", "NameHasOwner", {"org.a11y.Bus"}))
             != Outcome::Connected

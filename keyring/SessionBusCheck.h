@@ -43,7 +43,8 @@ enum class Verdict {
 struct Result {
     Verdict verdict = Verdict::Unchecked;
     // The bus answers, and the accessibility service on it (org.a11y.Bus)
-    // did not answer Qt's first question within the answers' bound.
+    // did not answer Qt's first question within what was left of the whole
+    // bound.
     bool accessibilityHangs = false;
 };
 

@@ -11,11 +11,14 @@
 #include "tests/support/PrivateSecretStore.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cstddef>
@@ -102,22 +105,39 @@ private:
 // and never answers.
 class SilentService {
 public:
-    SilentService(const PrivateSessionBus& bus, const QString& name)
+    // answerAfter: Properties.Get answered that many seconds late; never where negative.
+    SilentService(const PrivateSessionBus& bus, const QString& name, double answerAfter = -1)
+        : address_(bus.address()), name_(name)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         process_.setProcessEnvironment(env);
-        process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TESTS_SUPPORT_DIR "/silent-service.py"), name});
+        QStringList arguments{QStringLiteral(TESTS_SUPPORT_DIR "/silent-service.py"), name};
+        if (answerAfter >= 0)
+            arguments << QString::number(answerAfter);
+        process_.start(QStringLiteral("/usr/bin/python3"), arguments);
         ready_ = process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "ready";
     }
+    // Ends it and waits until the bus has let go of its name, which the bus
+    // does on its own time: the next test must not meet it.
     ~SilentService()
     {
         process_.kill();
         process_.waitForFinished();
+        const QString watch = QStringLiteral("silent-service-watch");
+        {
+            const QDBusConnection bus = QDBusConnection::connectToBus(address_, watch);
+            const QDeadlineTimer deadline(30000);
+            while (bus.interface() && bus.interface()->isServiceRegistered(name_) && !deadline.hasExpired())
+                QThread::msleep(10);
+        }
+        QDBusConnection::disconnectFromBus(watch);
     }
     bool isReady() const { return ready_; }
 
 private:
+    QString address_;
+    QString name_;
     QProcess process_;
     bool ready_ = false;
 };
@@ -290,7 +310,8 @@ void SessionBusCheckTest::silentBusIsReplaced()
 // 25 s a question: the bus itself answers, and Qt is given an accessibility
 // bus of its own that refuses at once, so that the bridge asks the session
 // bus nothing. Without such a service, or with the accessibility bus given
-// already, nothing is asked and nothing changes.
+// already, nothing is asked and nothing changes; one that answers within
+// the whole bound, however late, is left to Qt.
 void SessionBusCheckTest::accessibilityServiceThatNeverAnswers()
 {
     qunsetenv("AT_SPI_BUS_ADDRESS");
@@ -312,6 +333,13 @@ void SessionBusCheckTest::accessibilityServiceThatNeverAnswers()
         QVERIFY(!SessionBusCheck::check(address).accessibilityHangs);
     }
     qunsetenv("AT_SPI_BUS_ADDRESS");
+    {
+        const SilentService accessibility(*bus_, QStringLiteral("org.a11y.Bus"), 1.4);
+        QVERIFY(accessibility.isReady());
+        result = SessionBusCheck::check(address);
+        QCOMPARE(result.verdict, Verdict::Answers);
+        QVERIFY(!result.accessibilityHangs);
+    }
 }
 
 // The program's termination signals reach the check as a readable
