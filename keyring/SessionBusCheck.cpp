@@ -56,12 +56,11 @@ public:
     {
         for (;;) {
             qsizetype length;
-            while ((length = BusMessage::lengthAtStart(buffer_)) == 0 || buffer_.size() < length) {
-                if (length < 0)
-                    return Outcome::Failed;
+            while ((length = BusMessage::lengthAtStart(buffer_)) == 0 || buffer_.size() < length)
                 if (const Outcome got = noted(socket_.receive(buffer_, deadline_)); got != Outcome::Connected)
                     return got;
-            }
+            if (length < 0)
+                return Outcome::Failed;
             const BusMessage::Message read = BusMessage::read(buffer_);
             buffer_.remove(0, length);
             if (read.type == BusMessage::MethodReturn || read.type == BusMessage::Error) {
