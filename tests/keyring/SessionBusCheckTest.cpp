@@ -205,8 +205,10 @@ void SessionBusCheckTest::verdicts_data()
     // Filled in: @BUS@, @TCP_BUS@, @NONCE_BUS@ (dbus-daemon), @BUS_PATH@ (its
     // socket), @SILENT@ (a unix socket), @ABSTRACT@, @SILENT_PORT@ (tcp),
     // @REFUSING_PORT@, @NONCE@ (a nonce file), @SLOW@ (slow-bus.py), @DIR@,
-    // @MARK@ (a unixexec program's name), @SLOW_0.4@ and @SLOW_1.4@ (the
-    // bus answering every message 0.4 s or 1.4 s late).
+    // @MARK@ (a unixexec program's name), @GARBLED@ (a shell script that
+    // accepts the authentication and says what is no D-Bus message),
+    // @SLOW_0.1@, @SLOW_0.4@ and @SLOW_1.4@ (the bus answering every message
+    // so many seconds late).
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("verdict");
     const auto row = [](const char* name, const char* address, Verdict verdict) {
@@ -230,6 +232,8 @@ void SessionBusCheckTest::verdicts_data()
     row("silent nonce-tcp", "nonce-tcp:host=127.0.0.1,port=@SILENT_PORT@,noncefile=@NONCE@", Verdict::Silent);
     row("silent unixexec program", "unixexec:path=sleep,argv0=@MARK@,argv1=600", Verdict::Silent);
     row("unixexec program saying no bus's words", "unixexec:path=yes,argv0=@MARK@", Verdict::Silent);
+    row("unixexec program taking the authentication, then no D-Bus message",
+        "unixexec:path=sh,argv0=@MARK@,argv1=-c,argv2=@GARBLED@", Verdict::Silent);
     row("bus answering 1.4 s late", "unix:path=@SLOW_1.4@", Verdict::Silent);
     row("bus answering 0.4 s late", "unix:path=@SLOW_0.4@", Verdict::Slow);
     row("bus answering 0.4 s late, through unixexec",
@@ -288,6 +292,9 @@ void SessionBusCheckTest::verdicts()
         .replace(QStringLiteral("@NONCE@"), dir_.filePath(QStringLiteral("nonce")))
         .replace(QStringLiteral("@SLOW@"), QStringLiteral(TESTS_SUPPORT_DIR "/slow-bus.py"))
         .replace(QStringLiteral("@MARK@"), QString::fromUtf8(programMarker()))
+        .replace(QStringLiteral("@GARBLED@"),
+                 QString::fromLatin1(QByteArray("printf 'OK 0123\\r\\nThese bytes are no message.'; exec sleep 600")
+                                         .toPercentEncoding()))
         .replace(QStringLiteral("@DIR@"), dir_.path());
 
     QCOMPARE(int(SessionBusCheck::check(address.toUtf8()).verdict), verdict);
