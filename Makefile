@@ -52,7 +52,7 @@ bench: build-tests
 	sh bench/run-all.sh $(BUILD)
 
 # The Debian package, built by debhelper from a copy of the checkout; the
-# .deb lands in dist/.
+# .deb lands in dist/, with its -dbgsym package, .buildinfo and .changes.
 package: deps
 	sh scripts/build-package.sh dist $(JOBS)
 

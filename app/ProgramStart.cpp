@@ -31,9 +31,12 @@ void prepareLooks()
 
 }
 
-void ProgramStart::boundSessionBus()
+bool ProgramStart::beginStart()
 {
-    SessionBusCheck::keepOnlyAnsweringBus();
+    TerminationSignals::catchSignals();
+    TerminationSignals::setStarting(true);
+    const SessionBusCheck::Result checked = SessionBusCheck::keepOnlyAnsweringBus({}, TerminationSignals::arrivedFd());
+    return checked.verdict != SessionBusCheck::Verdict::Stopped && !TerminationSignals::arrived();
 }
 
 void ProgramStart::prepareProcess()
@@ -64,8 +67,11 @@ std::unique_ptr<MainWindow> ProgramStart::openMainWindow()
     const std::unique_ptr<EarlyRosterOpen> opening = startRosterOpen(roster.path, roster.prepareWhenMissing);
     prepareLooks();
     auto window = std::make_unique<MainWindow>();
-    if (!window->onMainWindowCreated(*opening))
+    if (!window->onMainWindowCreated(*opening)) {
+        TerminationSignals::setStarting(false);
         return nullptr;
+    }
     window->showCentred();
+    TerminationSignals::setStarting(false);
     return window;
 }

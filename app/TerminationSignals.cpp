@@ -3,17 +3,24 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 // The handler may do almost nothing: it writes a byte that the event loop
-// reads, the usual self-pipe.
+// reads, the usual self-pipe, and one that wakes the start's watch.
 int signalSocket[2] = {-1, -1};
+int watchSocket[2] = {-1, -1};
 volatile std::sig_atomic_t signalled = 0;
+std::atomic<bool> taken{false};
+std::atomic<bool> starting{false};
 
 void onSignal(int signal)
 {
@@ -26,16 +33,65 @@ void onSignal(int signal)
     signalled = 1;
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalSocket[1], &byte, 1);
+    [[maybe_unused]] const ssize_t woken = ::write(watchSocket[1], &byte, 1);
 }
 
-} // namespace
+// Waits for the first signal, then gives the event loop its time to take
+// it; during the start, a signal left untaken ends the process.
+void watchTheStart()
+{
+    char byte = 0;
+    while (::read(watchSocket[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    for (int waited = 0; waited < TerminationSignals::kTakeWithinMs && !taken; waited += 10)
+        ::usleep(10000);
+    if (!taken && starting)
+        ::_exit(0);
+}
+
+}
+
+void TerminationSignals::catchSignals()
+{
+    if (signalSocket[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, watchSocket) != 0)
+        return;
+    std::thread(watchTheStart).detach();
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+int TerminationSignals::arrivedFd()
+{
+    return signalSocket[0];
+}
+
+bool TerminationSignals::arrived()
+{
+    return signalled != 0;
+}
+
+void TerminationSignals::setStarting(bool isStarting)
+{
+    starting = isStarting;
+}
 
 void TerminationSignals::endProgramOnTermination()
 {
-    if (signalSocket[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0)
+    static bool connected = false;
+    catchSignals();
+    if (connected || signalSocket[0] < 0)
         return;
+    connected = true;
     auto* notifier = new QSocketNotifier(signalSocket[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        taken = true;
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(signalSocket[0], &byte, 1);
         notifier->setEnabled(false);
@@ -45,10 +101,4 @@ void TerminationSignals::endProgramOnTermination()
         QCoreApplication::exit(0);
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
 
@@ -5,7 +6,10 @@
 
 int main(int argc, char* argv[])
 {
-    ProgramStart::boundSessionBus();
+    if (const std::optional<std::string> answer = CommandLine::answer(argc, argv))
+        return CommandLine::print(*answer);
+    if (!ProgramStart::beginStart())
+        return 0; // a termination signal while the session bus was checked
     QApplication app(argc, argv);
     ProgramStart::prepareProcess();
     const std::unique_ptr<MainWindow> window = ProgramStart::openMainWindow();

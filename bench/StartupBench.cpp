@@ -73,7 +73,8 @@ int openAndShowMainWindow(QApplication& app)
 
 int runProgram(int argc, char* argv[])
 {
-    ProgramStart::boundSessionBus();
+    if (!ProgramStart::beginStart())
+        return 0;
     QApplication app(argc, argv);
     ProgramStart::prepareProcess();
     return openAndShowMainWindow(app);

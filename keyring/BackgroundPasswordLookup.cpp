@@ -134,4 +134,14 @@ void BackgroundPasswordLookup::waitForAnswer()
     loop.exec();
     showTimer.stop();
     waitBox.reset();
+    // Without the answer, the loop ended because every loop of the program
+    // was told to end (a termination signal): the look-up stops as its 取消
+    // stops it, so that the program does not wait out the store's bound.
+    bool answered;
+    {
+        const std::lock_guard lock(mutex_);
+        answered = phase_ == Phase::Answered;
+    }
+    if (!answered)
+        cancel();
 }

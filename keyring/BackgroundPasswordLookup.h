@@ -29,7 +29,8 @@ public:
     // Asks the secret store and returns its answer (or the password tests
     // gave).
     DatabasePassword::Lookup run() override;
-    // Shows the wait box while the wait lasts.
+    // Shows the wait box while the wait lasts; a wait ended by the end of
+    // every event loop (a termination signal) stops the look-up.
     void waitForAnswer() override;
     // An unlock prompt that is up is dismissed.
     void cancel() override;

@@ -1,212 +1,197 @@
 #include "keyring/SessionBusCheck.h"
 
-#include <QByteArrayList>
+#include "keyring/BusAddress.h"
+#include "keyring/BusMessage.h"
+#include "keyring/BusSocket.h"
+
 #include <QDeadlineTimer>
-#include <QFile>
 
-#include <cerrno>
-#include <cstddef>
-#include <cstring>
-#include <optional>
+#include <algorithm>
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
+using SessionBusCheck::Result;
 using SessionBusCheck::Verdict;
+using Outcome = BusSocket::Outcome;
 
-// One unix-socket address of the list; nullopt for any other kind.
-struct SocketAddress {
-    sockaddr_un address{};
-    socklen_t length = 0;
-};
-
-QByteArray unescaped(const QByteArray& value)
-{
-    return QByteArray::fromPercentEncoding(value);
-}
-
-std::optional<SocketAddress> socketAddressOf(const QByteArray& entry)
-{
-    const qsizetype colon = entry.indexOf(':');
-    if (colon < 0 || entry.left(colon) != "unix")
-        return std::nullopt;
-    for (const QByteArray& pair : entry.mid(colon + 1).split(',')) {
-        const qsizetype equals = pair.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QByteArray key = pair.left(equals);
-        const QByteArray value = unescaped(pair.mid(equals + 1));
-        const bool abstract = key == "abstract";
-        if ((key != "path" && !abstract) || value.isEmpty())
-            continue;
-        SocketAddress socket;
-        socket.address.sun_family = AF_UNIX;
-        const std::size_t offset = abstract ? 1 : 0; // an abstract name begins with a zero byte
-        if (offset + std::size_t(value.size()) >= sizeof socket.address.sun_path)
-            return std::nullopt;
-        std::memcpy(socket.address.sun_path + offset, value.constData(), std::size_t(value.size()));
-        socket.length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + std::size_t(value.size()) + (abstract ? 0 : 1));
-        return socket;
-    }
-    return std::nullopt;
-}
-
-class Socket {
+// The bus's side of the conversation, read within the answers' deadline,
+// which runs from the moment the bus is reached: at once for a socket, at
+// the first answer for a program started for it (its own start is the
+// reaching, as a connection's handshake is).
+class Answers {
 public:
-    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-    ~Socket()
+    Answers(BusSocket& socket, const QDeadlineTimer& whole, int answersMs)
+        : socket_(socket), whole_(whole), answersMs_(answersMs),
+          deadline_(socket.isProgram() ? whole : clockStarted()), clockRunning_(!socket.isProgram())
     {
-        if (fd_ >= 0)
-            ::close(fd_);
     }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
+
+    Outcome send(const QByteArray& bytes) { return noted(socket_.send(bytes, deadline_)); }
+
+    // A line of the authentication, without its CR LF. Failed where it is
+    // no line a server sends.
+    Outcome line(QByteArray& line)
+    {
+        qsizetype end;
+        while ((end = buffer_.indexOf("\r\n")) < 0) {
+            if (buffer_.size() > kLongestLine)
+                return Outcome::Failed;
+            if (const Outcome got = noted(socket_.receive(buffer_, deadline_)); got != Outcome::Connected)
+                return got;
+        }
+        line = buffer_.left(end);
+        buffer_.remove(0, end + 2);
+        startClock();
+        static const QByteArrayList kServerCommands{"OK", "REJECTED", "DATA", "ERROR", "AGREE_UNIX_FD"};
+        const QByteArray command = line.left(line.indexOf(' '));
+        return kServerCommands.contains(command) ? Outcome::Connected : Outcome::Failed;
+    }
+
+    // The next reply (a method's return or an error), past any signal the
+    // bus sends meanwhile. Failed where the bytes are no D-Bus message.
+    Outcome reply(BusMessage::Message* message = nullptr)
+    {
+        for (;;) {
+            qsizetype length;
+            while ((length = BusMessage::lengthAtStart(buffer_)) == 0 || buffer_.size() < length)
+                if (const Outcome got = noted(socket_.receive(buffer_, deadline_)); got != Outcome::Connected)
+                    return got;
+            if (length < 0)
+                return Outcome::Failed;
+            const BusMessage::Message read = BusMessage::read(buffer_);
+            buffer_.remove(0, length);
+            if (read.type == BusMessage::MethodReturn || read.type == BusMessage::Error) {
+                startClock();
+                if (message)
+                    *message = read;
+                return Outcome::Connected;
+            }
+        }
+    }
+
+    // From here on what is left of the whole bound, for another party's
+    // answers than the bus's own.
+    void allowTheRest() { deadline_ = whole_; }
+
+    // Whether the bus closed the connection (rather than said something
+    // that is no answer of a bus).
+    bool hungUp() const { return hungUp_; }
 
 private:
-    int fd_;
+    static constexpr qsizetype kLongestLine = 4096;
+
+    QDeadlineTimer clockStarted() const
+    {
+        return QDeadlineTimer(std::min(whole_.remainingTime(), qint64(answersMs_)));
+    }
+
+    void startClock()
+    {
+        if (!clockRunning_)
+            deadline_ = clockStarted();
+        clockRunning_ = true;
+    }
+
+    Outcome noted(Outcome outcome)
+    {
+        hungUp_ = hungUp_ || outcome == Outcome::Failed;
+        return outcome;
+    }
+
+    BusSocket& socket_;
+    const QDeadlineTimer whole_;
+    const int answersMs_;
+    QDeadlineTimer deadline_;
+    bool clockRunning_;
+    QByteArray buffer_;
+    bool hungUp_ = false;
 };
 
-bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+// The three requests, one after the other as a client's start sends them:
+// the EXTERNAL authentication, then Hello and a ping once accepted; where
+// the bus refuses EXTERNAL (tcp has no credentials to pass), two requests
+// for its list of mechanisms instead, which it answers as quickly. Leaves
+// how many answers came before the outcome, and whether the bus took the
+// program in (so that it can be asked more).
+Outcome askThrice(Answers& answers, int& answered, bool& registered)
 {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
-        if (ready > 0)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
-    }
-}
-
-enum class Connected { Yes, Refused, TimedOut };
-
-Connected connectWithin(const Socket& socket, const SocketAddress& to, const QDeadlineTimer& deadline)
-{
-    if (socket.fd() < 0)
-        return Connected::Refused;
-    for (;;) {
-        if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&to.address), to.length) == 0)
-            return Connected::Yes;
-        if (errno == EINTR)
-            continue;
-        if (errno == EINPROGRESS) {
-            if (!waitFor(socket.fd(), POLLOUT, deadline))
-                return Connected::TimedOut;
-            int error = 0;
-            socklen_t size = sizeof error;
-            ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size);
-            return error == 0 ? Connected::Yes : Connected::Refused;
-        }
-        // A full backlog: a listener that takes nothing from it.
-        if (errno == EAGAIN) {
-            if (deadline.hasExpired())
-                return Connected::TimedOut;
-            ::usleep(10000);
-            continue;
-        }
-        return Connected::Refused;
-    }
-}
-
-bool sendAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, std::size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += n;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            if (!waitFor(fd, POLLOUT, deadline))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Reads until `bytes` holds at least `count` bytes, or a line's end where
-// count is 0. False on a timeout or a closed connection.
-bool receive(int fd, QByteArray& bytes, qsizetype count, const QDeadlineTimer& deadline)
-{
-    const auto done = [&] { return count > 0 ? bytes.size() >= count : bytes.contains("\r\n"); };
-    while (!done()) {
-        if (!waitFor(fd, POLLIN, deadline))
-            return false;
-        char buffer[256];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0)
-            bytes.append(buffer, n);
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-            return false;
-    }
-    return true;
-}
-
-void appendUint32(QByteArray& bytes, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.append(char((value >> shift) & 0xff));
-}
-
-void padTo(QByteArray& bytes, int alignment)
-{
-    while (bytes.size() % alignment)
-        bytes.append('\0');
-}
-
-// org.freedesktop.DBus.Hello, serial 1, as every client's first message.
-QByteArray helloMessage()
-{
-    QByteArray message("l\x01\x00\x01", 4); // little endian, method call, no flags, version 1
-    appendUint32(message, 0);              // no body
-    appendUint32(message, 1);              // serial
-    appendUint32(message, 0);              // header fields' length, set below
-    const auto field = [&](char code, char type, const QByteArray& value) {
-        padTo(message, 8);
-        message.append(code);
-        message.append('\x01');
-        message.append(type);
-        message.append('\0');
-        appendUint32(message, quint32(value.size()));
-        message.append(value);
-        message.append('\0');
-    };
-    field(1, 'o', "/org/freedesktop/DBus");
-    field(2, 's', "org.freedesktop.DBus");
-    field(3, 's', "Hello");
-    field(6, 's', "org.freedesktop.DBus");
-    const quint32 fieldsLength = quint32(message.size() - 16);
-    for (int i = 0; i < 4; ++i)
-        message[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
-    padTo(message, 8);
-    return message;
-}
-
-Verdict exchange(const Socket& socket, const QDeadlineTimer& deadline)
-{
+    answered = 0;
+    registered = false;
     const QByteArray uid = QByteArray::number(qulonglong(::getuid())).toHex();
-    if (!sendAll(socket.fd(), QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n", deadline))
-        return Verdict::Silent;
+    if (const Outcome sent = answers.send(QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n");
+        sent != Outcome::Connected)
+        return sent;
     QByteArray line;
-    if (!receive(socket.fd(), line, 0, deadline))
-        return Verdict::Silent;
-    // Any answer means someone is there; only an accepted one leads on to
-    // Hello (a bus refusing EXTERNAL is left to libdbus's other ways).
-    if (!line.startsWith("OK "))
-        return Verdict::Answers;
-    if (!sendAll(socket.fd(), "BEGIN\r\n" + helloMessage(), deadline))
-        return Verdict::Silent;
-    QByteArray reply;
-    return receive(socket.fd(), reply, 16, deadline) ? Verdict::Answers : Verdict::Silent;
+    if (const Outcome got = answers.line(line); got != Outcome::Connected)
+        return got;
+    ++answered;
+    if (line.startsWith("OK ")) {
+        const QByteArray requests[2] = {"BEGIN\r\n" + BusMessage::callToTheBus(1, "org.freedesktop.DBus", "Hello"),
+                                        BusMessage::callToTheBus(2, "org.freedesktop.DBus.Peer", "Ping")};
+        for (const QByteArray& request : requests) {
+            if (const Outcome sent = answers.send(request); sent != Outcome::Connected)
+                return sent;
+            if (const Outcome got = answers.reply(); got != Outcome::Connected)
+                return got;
+            ++answered;
+        }
+        registered = true;
+        return Outcome::Connected;
+    }
+    while (answered < 3) {
+        if (const Outcome sent = answers.send("AUTH\r\n"); sent != Outcome::Connected)
+            return sent;
+        if (const Outcome got = answers.line(line); got != Outcome::Connected)
+            return got;
+        ++answered;
+    }
+    return Outcome::Connected;
+}
+
+// Qt's accessibility bridge asks the desktop's accessibility service
+// (org.a11y.Bus), when it is on the bus, whether a screen reader runs, and
+// waits for the answer as long as libdbus lets it (25 s, twice). The same
+// question, within what is left of the whole bound (a service just started
+// with the desktop may be slow to answer its first question, and a screen
+// reader's user would lose it for nothing): true where the service is there
+// and does not answer in time.
+bool accessibilityHangs(Answers& answers)
+{
+    answers.allowTheRest();
+    BusMessage::Message owned;
+    if (answers.send(BusMessage::callToTheBus(3, "org.freedesktop.DBus", "NameHasOwner", {"org.a11y.Bus"}))
+            != Outcome::Connected
+        || answers.reply(&owned) != Outcome::Connected || !owned.firstBoolean().value_or(false))
+        return false; // not there, or the bus is gone: Qt's bridge does not wait on it
+    const QByteArray question = BusMessage::methodCall(4, "org.a11y.Bus", "/org/a11y/bus",
+                                                       "org.freedesktop.DBus.Properties", "Get",
+                                                       {"org.a11y.Status", "ScreenReaderEnabled"});
+    const Outcome asked = answers.send(question);
+    return (asked == Outcome::Connected ? answers.reply() : asked) == Outcome::TimedOut;
+}
+
+Result exchange(BusSocket& socket, const QDeadlineTimer& whole, int answersMs, bool askAccessibility)
+{
+    Answers answers(socket, whole, answersMs);
+    int answered = 0;
+    bool registered = false;
+    switch (askThrice(answers, answered, registered)) {
+    case Outcome::Connected:
+        return {Verdict::Answers, askAccessibility && registered && accessibilityHangs(answers)};
+    case Outcome::TimedOut:
+        return {answered > 0 ? Verdict::Slow : Verdict::Silent};
+    case Outcome::Stopped:
+        return {Verdict::Stopped};
+    case Outcome::Failed:
+    case Outcome::Unchecked:
+        break;
+    }
+    // It hung up (libdbus fails at once too), or what came is nothing a bus
+    // says (libdbus would wait on it).
+    return {answers.hungUp() ? Verdict::Unreachable : Verdict::Silent};
 }
 
 }
@@ -226,39 +211,43 @@ QByteArray SessionBusCheck::sessionBusAddress()
     return "unix:path=" + QByteArray(path).toPercentEncoding("/");
 }
 
-SessionBusCheck::Verdict SessionBusCheck::check(const QByteArray& address, int boundMs)
+SessionBusCheck::Result SessionBusCheck::check(const QByteArray& address, Bounds bounds, int stopFd)
 {
-    const QDeadlineTimer deadline(boundMs);
-    bool anyEntry = false;
-    for (const QByteArray& entry : address.split(';')) {
-        if (entry.isEmpty())
-            continue;
-        const std::optional<SocketAddress> to = socketAddressOf(entry);
-        // libdbus tries the entries in order: one of a kind not checked here
-        // may be the one it takes.
-        if (!to)
-            return Verdict::Unchecked;
-        anyEntry = true;
-        const Socket socket;
-        switch (connectWithin(socket, *to, deadline)) {
-        case Connected::Refused:
-            continue;
-        case Connected::TimedOut:
-            return Verdict::Silent;
-        case Connected::Yes:
-            return exchange(socket, deadline);
+    const QDeadlineTimer whole(bounds.wholeMs);
+    const std::optional<QList<BusAddressEntry>> entries = parseBusAddress(address);
+    if (!entries)
+        return {Verdict::Unreachable}; // libdbus refuses such an address at once
+    if (entries->isEmpty())
+        return {Verdict::Unchecked};
+    // Where the accessibility bus is given, Qt's bridge asks the session bus nothing.
+    const bool askAccessibility = qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS");
+    for (const BusAddressEntry& entry : *entries) {
+        BusSocket socket(stopFd);
+        switch (socket.connectTo(entry, whole)) {
+        case Outcome::Failed:
+            continue; // libdbus goes on to the next entry
+        case Outcome::TimedOut:
+            return {Verdict::Silent};
+        case Outcome::Stopped:
+            return {Verdict::Stopped};
+        case Outcome::Unchecked:
+            return {Verdict::Unchecked};
+        case Outcome::Connected:
+            return exchange(socket, whole, bounds.answersMs, askAccessibility);
         }
     }
-    return anyEntry ? Verdict::Unreachable : Verdict::Unchecked;
+    return {Verdict::Unreachable};
 }
 
-SessionBusCheck::Verdict SessionBusCheck::keepOnlyAnsweringBus(int boundMs)
+SessionBusCheck::Result SessionBusCheck::keepOnlyAnsweringBus(Bounds bounds, int stopFd)
 {
     const QByteArray address = sessionBusAddress();
     if (address.isEmpty())
-        return Verdict::Unchecked;
-    const Verdict verdict = check(address, boundMs);
-    if (verdict == Verdict::Silent)
+        return {Verdict::Unchecked};
+    const Result result = check(address, bounds, stopFd);
+    if (result.verdict == Verdict::Silent || result.verdict == Verdict::Slow)
         qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress);
-    return verdict;
+    if (result.accessibilityHangs)
+        qputenv("AT_SPI_BUS_ADDRESS", kNoBusAddress);
+    return result;
 }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the Debian package (debian/, debhelper with CMake) from the files
 # of the checkout, in a copy of them, so that nothing is written into the
-# checkout or beside it; the .deb and its build files land in OUTDIR.
+# checkout or beside it. Everything the build's .changes lists (the .deb,
+# its -dbgsym .deb with the debugging symbols, the .buildinfo) lands in
+# OUTDIR beside the .changes, with the build's log.
 #   build-package.sh OUTDIR [JOBS]
 set -eu
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,5 +27,12 @@ DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b >"$work/build.lo
     exit 1
 }
 cp "$work/build.log" "$out/"
-mv "$work"/duty-roster_* "$out/"
-ls "$out"/duty-roster_*.deb
+changes="$(ls "$work"/duty-roster_*.changes)"
+# The Files: section's lines end in the file's name.
+files="$(sed -n '/^Files:/,/^[^ ]/s/^ .* //p' "$changes")"
+[ -n "$files" ] || { echo "FAIL: $changes lists no files"; exit 1; }
+for f in $files; do
+    mv "$work/$f" "$out/" || { echo "FAIL: $f, listed in $changes, is missing"; exit 1; }
+done
+mv "$changes" "$out/"
+ls "$out"/duty-roster*.deb

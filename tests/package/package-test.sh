@@ -1,10 +1,13 @@
 #!/bin/sh
 # The Debian package as a user's machine gets it: built by debhelper from the
 # checkout, its files, its desktop entry and metainfo validated, lintian
-# without an error, LibreOffice only recommended; then the installed program
-# started from /usr by an ordinary user with a data folder of their own: the
-# first start prepares a private, empty roster and shows the window, a later
-# start opens the same roster. /usr is the package's only inside a private
+# without an error on the .deb and without an error or a warning on the
+# .changes, LibreOffice only recommended; the -dbgsym package beside it, with
+# the debugging symbols of every program and library the package holds;
+# then the installed program run from /usr by an ordinary user: --help and
+# --version answer without a display, the first start prepares a private,
+# empty roster in the user's data folder and shows the window, a later start
+# opens the same roster. /usr is the package's only inside a private
 # mount namespace (an overlay over the machine's own, which is never
 # touched), so this needs root.
 #   package-test.sh SOURCE_DIR
@@ -28,6 +31,9 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 sh "$source_dir/scripts/build-package.sh" "$work/dist" || exit 1
 deb="$(ls "$work"/dist/duty-roster_*.deb)"
+version="$(dpkg-deb -f "$deb" Version)"
+changes="$work/dist/duty-roster_${version}_$(dpkg-deb -f "$deb" Architecture).changes"
+dbgsym="$work/dist/duty-roster-dbgsym_${version}_$(dpkg-deb -f "$deb" Architecture).deb"
 arch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 lib="usr/lib/$arch/duty-roster"
 
@@ -55,6 +61,37 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.DutyRo
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian reports an error"; }
 echo "lintian:"; cat "$work/lintian"
 
+# The .changes, with everything it lists beside it.
+if [ -f "$changes" ]; then
+    lintian --fail-on error,warning --pedantic "$changes" >"$work/lintian-changes" 2>&1 ||
+        { cat "$work/lintian-changes"; fail "lintian reports an error or a warning on the .changes"; }
+    echo "lintian on the .changes:"; cat "$work/lintian-changes"
+    grep -q " $(basename "$dbgsym")\$" "$changes" || fail "the .changes does not list the -dbgsym package"
+else
+    fail "no $(basename "$changes") beside the package"
+fi
+
+# The debugging symbols: one file for each build id of the package's
+# programs and libraries.
+if [ -f "$dbgsym" ]; then
+    [ "$(dpkg-deb -f "$dbgsym" Depends)" = "duty-roster (= $version)" ] ||
+        fail "the -dbgsym package depends on '$(dpkg-deb -f "$dbgsym" Depends)'"
+    dpkg-deb -c "$dbgsym" | awk '{print $6}' >"$work/debug-files"
+    mkdir "$work/main"
+    dpkg-deb -x "$deb" "$work/main"
+    ids=0
+    for f in $(find "$work/main" -type f); do
+        id="$(readelf -n "$f" 2>/dev/null | sed -n 's/.*Build ID: //p')"
+        [ -n "$id" ] || continue
+        ids=$((ids + 1))
+        grep -qx "./usr/lib/debug/.build-id/$(echo "$id" | cut -c 1-2)/$(echo "$id" | cut -c 3-).debug" "$work/debug-files" ||
+            fail "no debugging symbols for ${f#"$work/main/"}"
+    done
+    [ $ids -ge 3 ] || fail "only $ids of the package's files carry a build id"
+else
+    fail "no -dbgsym package beside the package"
+fi
+
 # The installed program, as the user nobody with a home of its own.
 start_virtual_display
 home="$work/home"
@@ -63,16 +100,23 @@ chown nobody "$home"
 data="$home/.local/share"
 roster="$data/duty-roster/值班人员.db"
 
-# Starts /usr/bin/duty-roster with the package's /usr laid over the
-# machine's, in a mount namespace of its own, as nobody.
-start_installed() {
+# Runs the command as nobody, with a home of its own, the package's /usr
+# laid over the machine's in a mount namespace of its own, and only the
+# environment given.
+#   as_user VARIABLE=VALUE... COMMAND ARGUMENT...
+as_user() {
     unshare --mount --propagation private sh -c '
-        mkdir -p "$1/upper" "$1/overlay-work" &&
-        mount -t overlay overlay -o "lowerdir=$1/root/usr:/usr,upperdir=$1/upper,workdir=$1/overlay-work" /usr &&
+        work="$1"; home="$2"; shift 2
+        mkdir -p "$work/upper" "$work/overlay-work" &&
+        mount -t overlay overlay -o "lowerdir=$work/root/usr:/usr,upperdir=$work/upper,workdir=$work/overlay-work" /usr &&
         exec setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
-            env HOME="$2" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
-            DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-bus" /usr/bin/duty-roster
-    ' sh "$work" "$home" >"$work/$1.log" 2>&1 &
+            env HOME="$home" LANG=C.UTF-8 DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$@"
+    ' sh "$work" "$home" "$@"
+}
+
+# Starts /usr/bin/duty-roster on the virtual display.
+start_installed() {
+    as_user DISPLAY="$DISPLAY" /usr/bin/duty-roster >"$work/$1.log" 2>&1 &
     app_pid=$!
 }
 
@@ -93,6 +137,13 @@ expect_window() {
 people() {
     sqlcipher "$roster" "PRAGMA key='kqt7.3';" "$@" 2>&1 | grep -v '^ok$'
 }
+
+# --help and --version, without a display.
+as_user /usr/bin/duty-roster --version >"$work/version" 2>&1 || fail "--version ended with $?"
+[ "$(cat "$work/version")" = "duty-roster $version" ] || { fail "--version printed:"; cat "$work/version"; }
+as_user /usr/bin/duty-roster --help >"$work/help" 2>&1 || fail "--help ended with $?"
+grep -q '^Usage: duty-roster' "$work/help" || { fail "--help printed:"; cat "$work/help"; }
+[ -e "$roster" ] && fail "--help or --version prepared a roster"
 
 start_installed first
 expect_window "first start"

@@ -34,7 +34,7 @@ QString firstLine(QProcess& process)
 }
 }
 
-PrivateSessionBus::PrivateSessionBus()
+PrivateSessionBus::PrivateSessionBus(Listen listen)
 {
     const QString config = dir_.filePath(QStringLiteral("bus.conf"));
     // The same configuration as the test scripts' bus: it can start nothing
@@ -49,7 +49,14 @@ PrivateSessionBus::PrivateSessionBus()
         error_ = QStringLiteral("cannot write the bus configuration");
         return;
     }
-    file.write(QString::fromUtf8(model.readAll()).replace(QStringLiteral("@LISTEN_DIR@"), dir_.path()).toUtf8());
+    QString text = QString::fromUtf8(model.readAll());
+    if (listen != Listen::Unix) {
+        const QString kind = listen == Listen::Tcp ? QStringLiteral("tcp") : QStringLiteral("nonce-tcp");
+        text.replace(QStringLiteral("unix:dir=@LISTEN_DIR@"), kind + QStringLiteral(":host=127.0.0.1,port=0"))
+            .replace(QStringLiteral("<auth>EXTERNAL</auth>"),
+                     QStringLiteral("<auth>ANONYMOUS</auth>\n  <allow_anonymous/>"));
+    }
+    file.write(text.replace(QStringLiteral("@LISTEN_DIR@"), dir_.path()).toUtf8());
     file.close();
 
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);

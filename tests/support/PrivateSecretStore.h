@@ -10,7 +10,12 @@
 // test process at it keeps every look-up away from the user's own keyring.
 class PrivateSessionBus {
 public:
-    PrivateSessionBus();
+    // Where it listens: a socket in a folder of its own, or 127.0.0.1 (tcp,
+    // or nonce-tcp with its nonce file), where it lets clients in
+    // anonymously (tcp passes no credentials).
+    enum class Listen { Unix, Tcp, NonceTcp };
+
+    explicit PrivateSessionBus(Listen listen = Listen::Unix);
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;

@@ -26,11 +26,12 @@ start_virtual_display() {
     done
 }
 
-# Waits up to 60 s (a loaded machine is slow) for a window with exactly
-# this title; prints its id.
+# Waits up to 60 s (a loaded machine is slow), or the tenths of a second
+# given, for a window with exactly this title; prints its id.
+#   wait_for_window TITLE [TENTHS]
 wait_for_window() {
     _vd_i=0
-    while [ $_vd_i -lt 600 ]; do
+    while [ $_vd_i -lt "${2:-600}" ]; do
         _vd_id="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)"
         [ -n "$_vd_id" ] && { echo "$_vd_id"; return 0; }
         _vd_i=$((_vd_i + 1)); sleep 0.1
