@@ -39,7 +39,9 @@ std::optional<QString> decodeStrictly(CsvEncoding encoding, QByteArrayView bytes
         case CsvEncoding::Big5:
             break;
         }
-        return QStringDecoder("Big5", kFlags);
+        // Big5 with Hong Kong's characters: Big5 alone reads them as
+        // private-use ones, and so as no text.
+        return QStringDecoder("Big5-HKSCS", kFlags);
     }();
     if (!decoder.isValid())
         return std::nullopt;

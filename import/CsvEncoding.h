@@ -10,8 +10,8 @@
 
 // The characters of a CSV file in whichever common encoding it was saved:
 // - UTF-8, UTF-16LE or UTF-16BE after their byte-order mark;
-// - otherwise UTF-8, GB18030 (which contains GBK and GB2312) or Big5,
-//   whichever of them reads the bytes as ordinary text (none of its
+// - otherwise UTF-8, GB18030 (which contains GBK and GB2312) or Big5 (with
+//   Hong Kong's characters, Big5-HKSCS), whichever of them reads the bytes as ordinary text (none of its
 //   characters private-use, unassigned or a control character other than
 //   tab and line breaks) that is likeliest for a roster: the same bytes are
 //   often valid in two or three of them, and a short list of names may be
