@@ -19,7 +19,9 @@
 //   are as Chinese names and words (import/TextPlausibility.h), on the lines
 //   of the file that hold more than ASCII (a bounded sample of them in a
 //   large file). Where two readings come out about equally plausible, none
-//   is taken without the user's word.
+//   is taken without the user's word; one far less plausible than the
+//   likeliest is never taken, even where the likeliest fails beyond the
+//   sample.
 // A trailing Ctrl-Z (the end-of-file mark of old DOS programs) is no part
 // of the text, nor is a byte-order mark at the start of a line (where files
 // were joined together).
@@ -42,7 +44,8 @@ using CsvEncodingChooser = std::function<std::optional<qsizetype>(const QList<Cs
 struct CsvText {
     enum class Outcome {
         Read,
-        UnknownEncoding, // no encoding reads the bytes as ordinary text
+        UnknownEncoding, // no encoding reads the bytes as ordinary text (or
+                         // only one far less plausible than the likeliest)
         Cancelled, // the chooser answered nothing
     };
     Outcome outcome = Outcome::UnknownEncoding;

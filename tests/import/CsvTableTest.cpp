@@ -101,6 +101,11 @@ void CsvTableTest::decoding_data()
                                              << std::optional<QString>("name\n陳喆\n");
     QTest::newRow("Big5-HKSCS roster") << encoded("Big5-HKSCS", "姓名,職務,性別\n李啱,值班人員,男\n黃綫,值班人員,女\n")
                                        << std::optional<QString>("姓名,職務,性別\n李啱,值班人員,男\n黃綫,值班人員,女\n");
+    // UTF-8 for more than the sample, then GBK (files joined): the UTF-8
+    // names read as GB18030 too, as garbage (王伟 as 鐜嬩紵), which is no
+    // reading to take because the likeliest one fails further on.
+    QTest::newRow("UTF-8 beyond the sample, then GBK")
+        << QString("王伟\n").repeated(12000).toUtf8() + gbk("陈玥\n") << std::optional<QString>();
     // GBK's 郭航 is Big5's 廖瑤: nobody here to ask.
     QTest::newRow("equally plausible readings") << gbk("郭航\n") << std::optional<QString>();
     QTest::newRow("equally plausible, written again and again")
