@@ -309,6 +309,9 @@ void CsvEncodingImportTest::questionWindowShowsEachReading()
             const QStringList samples{dialog->findChild<QLabel*>("标签_1")->text(),
                                       dialog->findChild<QLabel*>("标签_2")->text()};
             QCOMPARE(QSet<QString>(samples.begin(), samples.end()), (QSet<QString>{kGbkReading, kBig5Reading}));
+            // Heard with its option.
+            QCOMPARE(first->accessibleDescription(), samples[0]);
+            QCOMPARE(second->accessibleDescription(), samples[1]);
             if (!confirm) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
