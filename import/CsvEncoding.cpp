@@ -39,7 +39,9 @@ std::optional<QString> decodeStrictly(CsvEncoding encoding, QByteArrayView bytes
         case CsvEncoding::Big5:
             break;
         }
-        return QStringDecoder("Big5", kFlags);
+        // Big5 with Hong Kong's characters: Big5 alone reads them as
+        // private-use ones, and so as no text.
+        return QStringDecoder("Big5-HKSCS", kFlags);
     }();
     if (!decoder.isValid())
         return std::nullopt;
@@ -220,7 +222,11 @@ CsvText readCsvText(QByteArrayView bytes, const CsvEncodingChooser& choose)
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.bits < b.bits; });
 
-    while (!candidates.isEmpty()) {
+    // Where the likeliest reading fails beyond the sample (files in two
+    // encodings joined), one far less plausible is still no reading to
+    // take.
+    const double likeliest = candidates.isEmpty() ? 0 : candidates.front().bits;
+    while (!candidates.isEmpty() && candidates.front().bits - likeliest < kEquallyPlausible) {
         const Candidate best = candidates.takeFirst();
         std::optional<QString> text = readingOf(best.encoding, bytes);
         // Beyond the sample the bytes may be no text in this encoding.

@@ -10,8 +10,8 @@
 
 // The characters of a CSV file in whichever common encoding it was saved:
 // - UTF-8, UTF-16LE or UTF-16BE after their byte-order mark;
-// - otherwise UTF-8, GB18030 (which contains GBK and GB2312) or Big5,
-//   whichever of them reads the bytes as ordinary text (none of its
+// - otherwise UTF-8, GB18030 (which contains GBK and GB2312) or Big5 (with
+//   Hong Kong's characters, Big5-HKSCS), whichever of them reads the bytes as ordinary text (none of its
 //   characters private-use, unassigned or a control character other than
 //   tab and line breaks) that is likeliest for a roster: the same bytes are
 //   often valid in two or three of them, and a short list of names may be
@@ -19,7 +19,9 @@
 //   are as Chinese names and words (import/TextPlausibility.h), on the lines
 //   of the file that hold more than ASCII (a bounded sample of them in a
 //   large file). Where two readings come out about equally plausible, none
-//   is taken without the user's word.
+//   is taken without the user's word; one far less plausible than the
+//   likeliest is never taken, even where the likeliest fails beyond the
+//   sample.
 // A trailing Ctrl-Z (the end-of-file mark of old DOS programs) is no part
 // of the text, nor is a byte-order mark at the start of a line (where files
 // were joined together).
@@ -42,7 +44,8 @@ using CsvEncodingChooser = std::function<std::optional<qsizetype>(const QList<Cs
 struct CsvText {
     enum class Outcome {
         Read,
-        UnknownEncoding, // no encoding reads the bytes as ordinary text
+        UnknownEncoding, // no encoding reads the bytes as ordinary text (or
+                         // only one far less plausible than the likeliest)
         Cancelled, // the chooser answered nothing
     };
     Outcome outcome = Outcome::UnknownEncoding;

@@ -46,6 +46,9 @@ std::optional<qsizetype> askChoice(const ChoiceQuestion& question)
         auto* radio = new QRadioButton(option.label, &dialog);
         radio->setObjectName(QStringLiteral("单选框_%1").arg(i + 1));
         radio->setChecked(i == 0);
+        // A screen reader says the detail with the option, not as some text
+        // beside it.
+        radio->setAccessibleDescription(option.detail);
         group.addButton(radio, int(i));
         layout->addWidget(radio);
         auto* detail = new QLabel(option.detail, &dialog);

@@ -9,9 +9,10 @@
 #include <optional>
 
 // A small modal question with one choice of several: the text, each option
-// a radio button with a detail beneath it (the first one chosen), "确定"
-// and "取消". No owner, modal to the whole program, a fixed frame; Esc and
-// the close button cancel as "取消" does.
+// a radio button with a detail beneath it (the first one chosen; a screen
+// reader says the detail with it), "确定" and "取消". No owner, modal to the
+// whole program, a fixed frame; Esc and the close button cancel as "取消"
+// does.
 struct ChoiceOption {
     QString label;
     QString detail;

@@ -133,6 +133,9 @@ void CsvEncodingImportTest::namesReadWrongBefore_data()
     for (const char* name : big5)
         QTest::newRow(qPrintable(QStringLiteral("Big5 %1").arg(QString::fromUtf8(name))))
             << nameList("Big5", {QString::fromUtf8(name)}, true) << QString::fromUtf8(name);
+    // Beyond Big5, a character of Hong Kong's: read as GB18030 (朝鸉).
+    QTest::newRow("Big5-HKSCS 陳喆") << nameList("Big5-HKSCS", {QStringLiteral("陳喆")}, true)
+                                   << QStringLiteral("陳喆");
     // Read as Big5 (麻則), or as UTF-8, which their bytes also are (֣ˬ ԬȪ
     // Ҷٻ ΤΨ Ѧ÷ ʩչ).
     for (const char* name : {"陈玥", "郑爽", "袁泉", "叶倩", "韦唯", "薛梅", "施展"})
@@ -306,6 +309,9 @@ void CsvEncodingImportTest::questionWindowShowsEachReading()
             const QStringList samples{dialog->findChild<QLabel*>("标签_1")->text(),
                                       dialog->findChild<QLabel*>("标签_2")->text()};
             QCOMPARE(QSet<QString>(samples.begin(), samples.end()), (QSet<QString>{kGbkReading, kBig5Reading}));
+            // Heard with its option.
+            QCOMPARE(first->accessibleDescription(), samples[0]);
+            QCOMPARE(second->accessibleDescription(), samples[1]);
             if (!confirm) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;

@@ -95,6 +95,17 @@ void CsvTableTest::decoding_data()
     QTest::newRow("GBK 袁泉 that is UTF-8 too, not ԬȪ") << gbk("袁泉") << std::optional<QString>("袁泉");
     QTest::newRow("UTF-8 that is GBK too: Müller, not M眉ller")
         << QString("Müller,José\n").toUtf8() << std::optional<QString>("Müller,José\n");
+    // Hong Kong's characters beyond Big5 (喆 啱 綫), which Big5 alone reads
+    // as private-use ones: read as GB18030, 陳喆 came out as 朝鸉.
+    QTest::newRow("Big5-HKSCS 陳喆, not 朝鸉") << encoded("Big5-HKSCS", "name\n陳喆\n")
+                                             << std::optional<QString>("name\n陳喆\n");
+    QTest::newRow("Big5-HKSCS roster") << encoded("Big5-HKSCS", "姓名,職務,性別\n李啱,值班人員,男\n黃綫,值班人員,女\n")
+                                       << std::optional<QString>("姓名,職務,性別\n李啱,值班人員,男\n黃綫,值班人員,女\n");
+    // UTF-8 for more than the sample, then GBK (files joined): the UTF-8
+    // names read as GB18030 too, as garbage (王伟 as 鐜嬩紵), which is no
+    // reading to take because the likeliest one fails further on.
+    QTest::newRow("UTF-8 beyond the sample, then GBK")
+        << QString("王伟\n").repeated(12000).toUtf8() + gbk("陈玥\n") << std::optional<QString>();
     // GBK's 郭航 is Big5's 廖瑤: nobody here to ask.
     QTest::newRow("equally plausible readings") << gbk("郭航\n") << std::optional<QString>();
     QTest::newRow("equally plausible, written again and again")
@@ -109,7 +120,8 @@ void CsvTableTest::decoding_data()
                                                      << std::optional<QString>("a\nb\r\nc\r");
     QTest::newRow("byte-order mark inside a line") << QByteArray("a") + kByteOrderMark + "b\n"
                                                    << std::optional<QString>(QStringLiteral("a\uFEFFb\n"));
-    QTest::newRow("private-use characters in both") << QByteArray("\xFE\xFE") << std::optional<QString>();
+    QTest::newRow("private-use characters in GB18030, none in Big5") << QByteArray("\xFA\xBD")
+                                                                    << std::optional<QString>();
     QTest::newRow("control characters") << QByteArray("a,\x01b\n") << std::optional<QString>();
     QTest::newRow("no encoding at all") << QByteArray("\xFF\xFF\xFF") << std::optional<QString>();
 }
