@@ -89,12 +89,14 @@ bool noJournalBeside(const QString& path)
     return !QFile::exists(path + QStringLiteral("-journal"));
 }
 
-// What becomes of the roster file: another roster file renamed over it,
-// the file deleted, or moved away to movedTo.
+// What becomes of the roster file: another roster file renamed over it or
+// copied over it in place, the file deleted, or moved away to movedTo.
 bool bringAbout(const QString& happening, const RosterFile& file, const RosterFile& other, const QString& movedTo)
 {
     if (happening == u"renamed over")
         return renameOver(other.path(), file.path());
+    if (happening == u"copied over")
+        return copyOver(other.bytes(), file.path());
     if (happening == u"deleted")
         return QFile::remove(file.path());
     return renameOver(file.path(), movedTo);
@@ -491,6 +493,12 @@ void RosterFileFateTest::fileGoneDuringAnAction_data()
         for (const char* happening : {"renamed over", "deleted", "moved away"})
             QTest::addRow("%s, before the write, %s", action, happening)
                 << QString::fromUtf8(action) << false << QString::fromLatin1(happening);
+    // The import's rows outgrow SQLite's page cache long before they are
+    // final: the file copied in meanwhile must not get any of them, nor be
+    // taken back to what the opened file held when they are given up.
+    for (const char* action : {"清空", "导入"})
+        QTest::addRow("%s, before the write, copied over", action) << QString::fromUtf8(action) << false
+                                                                   << QStringLiteral("copied over");
     for (const char* action : {"添加", "删除", "清空", "导入"})
         for (const char* happening : {"renamed over", "deleted", "moved away"})
             QTest::addRow("%s, during the commit, %s", action, happening)
@@ -499,9 +507,10 @@ void RosterFileFateTest::fileGoneDuringAnAction_data()
 
 // The file goes while the action is under way: while the add dialog is
 // open, while the clear question shows, while an import of 20,000 people
-// stores them; or as the action's change is made final. Before, nothing
-// is written anywhere; during the commit, the change went into the file
-// that went, and the user is told so. The list shows the opened file.
+// (100,000 where another file is copied over the opened one) stores them;
+// or as the action's change is made final. Before, nothing is written
+// anywhere; during the commit, the change went into the file that went,
+// and the user is told so. The list shows the opened file.
 void RosterFileFateTest::fileGoneDuringAnAction()
 {
     QFETCH(QString, action);
@@ -512,7 +521,7 @@ void RosterFileFateTest::fileGoneDuringAnAction()
     QTemporaryDir away;
     QTemporaryDir csvDir;
     const QString movedTo = away.filePath(QStringLiteral("值班人员.db"));
-    const QString csv = csvOfPeople(csvDir, duringTheCommit ? 2 : 20000);
+    const QString csv = csvOfPeople(csvDir, duringTheCommit ? 2 : happening == u"copied over" ? 100000 : 20000);
     auto w = startMainWindow(file);
     QVERIFY(w);
     bool happened = false;
@@ -570,7 +579,8 @@ void RosterFileFateTest::fileGoneDuringAnAction()
     QList<QString> told;
     if (action == u"清空")
         told << kClearQuestion;
-    told << (duringTheCommit ? kLost : happening == u"renamed over" ? kReplaced : kGone).arg(path);
+    const bool replaced = happening == u"renamed over" || happening == u"copied over";
+    told << (duringTheCommit ? kLost : replaced ? kReplaced : kGone).arg(path);
     QList<QString> texts;
     for (const ShownMessage& m : std::as_const(shown))
         texts << m.text;
@@ -588,7 +598,9 @@ void RosterFileFateTest::fileGoneDuringAnAction()
             listed << QStringLiteral("人0") << QStringLiteral("人1");
     }
     QCOMPARE(columnTexts(w->超级列表框1), listed);
-    if (happening == u"renamed over")
+    if (happening == u"copied over")
+        QVERIFY(file.bytes() == other.bytes());
+    if (replaced)
         QCOMPARE(storedNames(path), QStringList({"赵六"}));
     else
         QVERIFY(!QFileInfo::exists(path));
