@@ -22,21 +22,6 @@ namespace {
 // Looking every 2 ms finds those gaps, within the same bound.
 constexpr auto kLockRetryInterval = std::chrono::milliseconds(2);
 
-int waitForLock(void*, int attempt)
-{
-    // An action of the user's shares one wait among all its statements.
-    if (LockWait* shared = LockWait::current())
-        return shared->waitOnce(attempt) ? 1 : 0;
-    thread_local std::chrono::steady_clock::time_point waitingSince;
-    const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0)
-        waitingSince = now;
-    if (now - waitingSince >= std::chrono::milliseconds(RosterConnection::kLockWaitMs))
-        return 0;
-    std::this_thread::sleep_for(kLockRetryInterval);
-    return 1;
-}
-
 // SQLite's own check of every page of the file, table and indexes alike,
 // stopped at the first fault. SQLITE_OK when the file is sound, SQLITE_BUSY
 // while another program's lock keeps it from being read, anything else
@@ -75,6 +60,21 @@ int addIdentity(sqlite3* db)
 }
 
 } // namespace
+
+int waitForRosterLock(void*, int attempt)
+{
+    // An action of the user's shares one wait among all its statements.
+    if (LockWait* shared = LockWait::current())
+        return shared->waitOnce(attempt) ? 1 : 0;
+    thread_local std::chrono::steady_clock::time_point waitingSince;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        waitingSince = now;
+    if (now - waitingSince >= std::chrono::milliseconds(RosterConnection::kLockWaitMs))
+        return 0;
+    std::this_thread::sleep_for(kLockRetryInterval);
+    return 1;
+}
 
 RosterConnection::~RosterConnection()
 {
@@ -153,7 +153,7 @@ void RosterConnection::tryFirstReadAgain()
     sqlite3_busy_handler(db_, nullptr, nullptr);
     readFirst();
     if (db_)
-        sqlite3_busy_handler(db_, waitForLock, nullptr);
+        sqlite3_busy_handler(db_, waitForRosterLock, nullptr);
 }
 
 RosterConnection RosterConnection::open(const QString& fileName, const QString& password)
@@ -180,7 +180,7 @@ RosterConnection RosterConnection::open(const QString& fileName, const QString& 
     // SQLite waits for another connection's lock only when told to; without
     // this, a write of another copy of the program makes every access here
     // fail at once.
-    sqlite3_busy_handler(db, waitForLock, nullptr);
+    sqlite3_busy_handler(db, waitForRosterLock, nullptr);
     if (!password.isEmpty()) {
         // SQLCipher keeps (and later wipes) a copy of its own; ours goes at once.
         QByteArray key = password.toUtf8();
