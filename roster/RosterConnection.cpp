@@ -3,6 +3,8 @@
 #include "keyring/WipeMemory.h"
 #include "roster/LockWait.h"
 #include "roster/RosterFileMark.h"
+#include "roster/RosterTable.h"
+#include "roster/SqlValue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,22 @@ int checkEveryPage(sqlite3* db)
     }
     sqlite3_finalize(stmt);
     return rc;
+}
+
+// Whether every row of the roster's table reads, every field of it. A page
+// may be sound and a record on it damaged, which SQLite's own check of the
+// pages does not see: such a file is refused once the list is read, and
+// must not have been written to by then.
+bool rosterReadsWhole(sqlite3* db)
+{
+    const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(kRosterTable)).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 // Gives a plain file its identity, in one transaction; a failure leaves the
@@ -134,7 +152,7 @@ void RosterConnection::readFirst()
 void RosterConnection::markPlainFile()
 {
     std::optional<QByteArray> identity = storedIdentity(db_);
-    if (!identity && !sqlite3_db_readonly(db_, "main")) {
+    if (!identity && !sqlite3_db_readonly(db_, "main") && rosterReadsWhole(db_)) {
         // Not worth a wait: a file another program keeps locked now gets
         // its identity at a later open.
         const NoLockWait noWait;
