@@ -3,8 +3,6 @@
 #include "keyring/WipeMemory.h"
 #include "roster/LockWait.h"
 #include "roster/RosterFileMark.h"
-#include "roster/RosterTable.h"
-#include "roster/SqlValue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,9 +50,8 @@ int checkEveryPage(sqlite3* db)
 // must not have been written to by then.
 bool rosterReadsWhole(sqlite3* db)
 {
-    const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(kRosterTable)).toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM 值班人员", -1, &stmt, nullptr);
     if (rc == SQLITE_OK)
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
