@@ -21,6 +21,11 @@ public:
     }
 };
 
+// The busy handler of every connection to the roster file: waits as the
+// running thread's LockWait says, or up to RosterConnection::kLockWaitMs
+// a statement where none is set.
+int waitForRosterLock(void* unused, int attempt);
+
 // For its lifetime on this thread, every access gives up at the first lock
 // it meets: for looks that must never hold the window up.
 class NoLockWait : public LockWait {

@@ -22,21 +22,6 @@ namespace {
 // Looking every 2 ms finds those gaps, within the same bound.
 constexpr auto kLockRetryInterval = std::chrono::milliseconds(2);
 
-int waitForLock(void*, int attempt)
-{
-    // An action of the user's shares one wait among all its statements.
-    if (LockWait* shared = LockWait::current())
-        return shared->waitOnce(attempt) ? 1 : 0;
-    thread_local std::chrono::steady_clock::time_point waitingSince;
-    const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0)
-        waitingSince = now;
-    if (now - waitingSince >= std::chrono::milliseconds(RosterConnection::kLockWaitMs))
-        return 0;
-    std::this_thread::sleep_for(kLockRetryInterval);
-    return 1;
-}
-
 // SQLite's own check of every page of the file, table and indexes alike,
 // stopped at the first fault. SQLITE_OK when the file is sound, SQLITE_BUSY
 // while another program's lock keeps it from being read, anything else
@@ -59,6 +44,21 @@ int checkEveryPage(sqlite3* db)
     return rc;
 }
 
+// Whether every row of the roster's table reads, every field of it. A page
+// may be sound and a record on it damaged, which SQLite's own check of the
+// pages does not see: such a file is refused once the list is read, and
+// must not have been written to by then.
+bool rosterReadsWhole(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM 值班人员", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
 // Gives a plain file its identity, in one transaction; a failure leaves the
 // file as it was.
 int addIdentity(sqlite3* db)
@@ -75,6 +75,21 @@ int addIdentity(sqlite3* db)
 }
 
 } // namespace
+
+int waitForRosterLock(void*, int attempt)
+{
+    // An action of the user's shares one wait among all its statements.
+    if (LockWait* shared = LockWait::current())
+        return shared->waitOnce(attempt) ? 1 : 0;
+    thread_local std::chrono::steady_clock::time_point waitingSince;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        waitingSince = now;
+    if (now - waitingSince >= std::chrono::milliseconds(RosterConnection::kLockWaitMs))
+        return 0;
+    std::this_thread::sleep_for(kLockRetryInterval);
+    return 1;
+}
 
 RosterConnection::~RosterConnection()
 {
@@ -134,7 +149,7 @@ void RosterConnection::readFirst()
 void RosterConnection::markPlainFile()
 {
     std::optional<QByteArray> identity = storedIdentity(db_);
-    if (!identity && !sqlite3_db_readonly(db_, "main")) {
+    if (!identity && !sqlite3_db_readonly(db_, "main") && rosterReadsWhole(db_)) {
         // Not worth a wait: a file another program keeps locked now gets
         // its identity at a later open.
         const NoLockWait noWait;
@@ -153,7 +168,7 @@ void RosterConnection::tryFirstReadAgain()
     sqlite3_busy_handler(db_, nullptr, nullptr);
     readFirst();
     if (db_)
-        sqlite3_busy_handler(db_, waitForLock, nullptr);
+        sqlite3_busy_handler(db_, waitForRosterLock, nullptr);
 }
 
 RosterConnection RosterConnection::open(const QString& fileName, const QString& password)
@@ -180,7 +195,7 @@ RosterConnection RosterConnection::open(const QString& fileName, const QString& 
     // SQLite waits for another connection's lock only when told to; without
     // this, a write of another copy of the program makes every access here
     // fail at once.
-    sqlite3_busy_handler(db, waitForLock, nullptr);
+    sqlite3_busy_handler(db, waitForRosterLock, nullptr);
     if (!password.isEmpty()) {
         // SQLCipher keeps (and later wipes) a copy of its own; ours goes at once.
         QByteArray key = password.toUtf8();

@@ -30,7 +30,7 @@ public:
     // file can really be read with that key, every page of it (SQLite's
     // quick_check). Keeps no copy of the password. A plain file without an
     // identity is given one (see RosterFileMark) where it can be written
-    // at once.
+    // at once and its roster's every row reads.
     // The connection waits up to kLockWaitMs for a lock held
     // elsewhere, from its first read on; a lock held longer leaves it busy.
     static RosterConnection open(const QString& fileName, const QString& password);

@@ -1,5 +1,7 @@
 #include "roster/RosterFileMark.h"
 
+#include "roster/LockWait.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +28,26 @@ sqlite3* openUnchanging(const QString& path)
         return nullptr;
     }
     return db;
+}
+
+// A plain file's identity read under a read lock, by a connection of its
+// own that waits for another program's lock as any access does: a look
+// straight at the file can meet another program writing its pages (a
+// commit that grows the file, a VACUUM), and find the file unreadable for
+// a moment. Under the lock it reads whole, or is no roster of this kind.
+std::optional<QByteArray> identityUnderLock(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    sqlite3_busy_handler(db, waitForRosterLock, nullptr);
+    std::optional<QByteArray> identity = storedIdentity(db);
+    sqlite3_close(db);
+    return identity;
 }
 
 // The file's first bytes as they lie on the disk, past any cipher.
@@ -70,6 +92,8 @@ std::optional<RosterFileMark> RosterFileMark::read(const QString& path, bool wit
         if (!withIdentity) {
             mark = RosterFileMark{head, {}};
         } else if (std::optional<QByteArray> identity = storedIdentity(db)) {
+            mark = RosterFileMark{head, *identity};
+        } else if ((identity = identityUnderLock(path))) {
             mark = RosterFileMark{head, *identity};
         }
     }

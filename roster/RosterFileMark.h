@@ -27,8 +27,11 @@ struct RosterFileMark {
     // bytes, not any connection's cache of them) by a connection that
     // takes no lock: it never waits for another program, never holds one
     // up, and leaves the locks of this process's own connections alone.
-    // withIdentity reads a plain file's stored identity as well. Nothing
-    // when the file cannot be read so far (missing, short, half written).
+    // withIdentity reads a plain file's stored identity as well; where that
+    // look finds none (it may have met another program writing the file),
+    // the identity is read once more under a read lock, waiting for
+    // another program's lock as any access does. Nothing when the file
+    // cannot be read so far (missing, short, half written).
     static std::optional<RosterFileMark> read(const QString& path, bool withIdentity);
 
     // Whether the file at the path still carries this mark.

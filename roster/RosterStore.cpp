@@ -41,6 +41,12 @@ bool RosterStore::adopt(RosterConnection connection)
     fileName_ = QFile::decodeName(sqlite3_db_filename(db_, "main"));
     identity_ = FileIdentity::of(fileName_);
     sqlite3_commit_hook(db_, refuseCommitIntoCopiedOver, this);
+    // A transaction that outgrows the page cache (an import of many people)
+    // would otherwise write its pages into the file before its commit, and
+    // a rollback would write the old ones back: into another file copied
+    // over this one meanwhile, which the commit hook cannot save then. Kept
+    // in memory, the pages reach the file only once the hook has let them.
+    sqlite3_exec(db_, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
     return true;
 }
 

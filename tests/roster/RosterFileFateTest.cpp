@@ -89,12 +89,14 @@ bool noJournalBeside(const QString& path)
     return !QFile::exists(path + QStringLiteral("-journal"));
 }
 
-// What becomes of the roster file: another roster file renamed over it,
-// the file deleted, or moved away to movedTo.
+// What becomes of the roster file: another roster file renamed over it or
+// copied over it in place, the file deleted, or moved away to movedTo.
 bool bringAbout(const QString& happening, const RosterFile& file, const RosterFile& other, const QString& movedTo)
 {
     if (happening == u"renamed over")
         return renameOver(other.path(), file.path());
+    if (happening == u"copied over")
+        return copyOver(other.bytes(), file.path());
     if (happening == u"deleted")
         return QFile::remove(file.path());
     return renameOver(file.path(), movedTo);
@@ -201,8 +203,8 @@ private slots:
     void fileCopiedOverInPlaceIsAnotherFile();
     void fileCopiedOverDuringAnAddIsNotWritten_data();
     void fileCopiedOverDuringAnAddIsNotWritten();
-    void damagedIndexIsRefusedAndNeverWritten_data();
-    void damagedIndexIsRefusedAndNeverWritten();
+    void damagedFileIsRefusedAndNeverWritten_data();
+    void damagedFileIsRefusedAndNeverWritten();
     void fileGoneDuringAnAction_data();
     void fileGoneDuringAnAction();
 };
@@ -425,32 +427,68 @@ void RosterFileFateTest::fileCopiedOverDuringAnAddIsNotWritten()
     QVERIFY(file.bytes() == atPath);
 }
 
-void RosterFileFateTest::damagedIndexIsRefusedAndNeverWritten_data()
+void RosterFileFateTest::damagedFileIsRefusedAndNeverWritten_data()
 {
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("when");
+    const QStringList whens{"at the start", "renamed over the opened file", "copied over the opened file"};
     for (const char* kind : {"encrypted", "plain"})
-        for (const char* when : {"at the start", "renamed over the opened file", "copied over the opened file"})
-            QTest::addRow("%s, %s", kind, when) << (qstrcmp(kind, "plain") ? kTestPassword : QString())
-                                                << QString::fromLatin1(when);
+        for (const QString& when : whens)
+            QTest::addRow("%s, index page, %s", kind, qPrintable(when))
+                << (qstrcmp(kind, "plain") ? kTestPassword : QString()) << QStringLiteral("index page") << when;
+    // A plain file made by an older program, which the open would give
+    // its identity.
+    for (const QString& when : whens)
+        QTest::addRow("plain without an identity, a record, %s", qPrintable(when))
+            << QString() << QStringLiteral("record") << when;
+}
+
+// The record of the person of that name in a plain file made to claim a
+// longer name than it holds, as a failing disk might: every page stays
+// sound, and SQLite's own check of them passes, but the row cannot be
+// read. The record's header, its length and the three kinds of its
+// fields, comes just before the name.
+void damageRecordOf(const RosterFile& file, const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    const QByteArray record = QByteArray(1, char(13 + 2 * utf8.size())) + char(13 + 2 * kStaffPost.toUtf8().size())
+                              + char(13 + 2 * kMan.toUtf8().size()) + utf8;
+    QByteArray bytes = file.bytes();
+    const qsizetype at = bytes.indexOf(record);
+    if (at < 0 || bytes.indexOf(record, at + 1) >= 0)
+        qFatal("no one record of %s in the test roster", qPrintable(name));
+    bytes[at] = char(0x7f);
+    QFile f(file.path());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot damage the test roster");
 }
 
 // A roster of 2,000 people whose index by name is damaged at its first
-// page, so that the table still reads whole: SQLite's own check finds it,
-// and the file is refused with "载入人员表失败！", at the start as when it is
-// opened in place of the opened file on "是"; its bytes stay as they were.
-// The window then goes on asking about the file at the path.
-void RosterFileFateTest::damagedIndexIsRefusedAndNeverWritten()
+// page, so that the table still reads whole: SQLite's own check finds it;
+// or a plain one without an identity where one person's record is damaged,
+// which that check does not find and the list's reading does. The file is
+// refused with "载入人员表失败！", at the start as when it is opened in place
+// of the opened file on "是"; its bytes stay as they were. The window then
+// goes on asking about the file at the path.
+void RosterFileFateTest::damagedFileIsRefusedAndNeverWritten()
 {
     QFETCH(QString, key);
+    QFETCH(QString, damage);
     QFETCH(QString, when);
     DatabasePassword::setForTests(key);
     QList<Person> people;
     for (int i = 1; i <= 2000; ++i)
-        people << Person{QStringLiteral("人%1").arg(i), i % 5 ? kStaffPost : kLeaderPost, kMan};
+        people << Person{QStringLiteral("人%1").arg(i), kStaffPost, kMan};
     RosterFile damaged(people, key);
-    damaged.damagePage(damaged.rootPage(QStringLiteral("值班人员_姓名")), RosterFile::PagePart::Start);
-    QCOMPARE(damaged.rows().size(), people.size());
+    if (damage == u"index page") {
+        damaged.damagePage(damaged.rootPage(QStringLiteral("值班人员_姓名")), RosterFile::PagePart::Start);
+        QCOMPARE(damaged.rows().size(), people.size());
+    } else {
+        damaged.exec(QStringLiteral("DROP TABLE 文件标识; VACUUM"));
+        damageRecordOf(damaged, QStringLiteral("人1000"));
+        QCOMPARE(damaged.select(QStringLiteral("PRAGMA quick_check")), QStringList({"ok"}));
+    }
     QVERIFY(damaged.integrityCheck() != QStringLiteral("ok"));
     const QByteArray bytes = damaged.bytes();
 
@@ -491,6 +529,12 @@ void RosterFileFateTest::fileGoneDuringAnAction_data()
         for (const char* happening : {"renamed over", "deleted", "moved away"})
             QTest::addRow("%s, before the write, %s", action, happening)
                 << QString::fromUtf8(action) << false << QString::fromLatin1(happening);
+    // The import's rows outgrow SQLite's page cache long before they are
+    // final: the file copied in meanwhile must not get any of them, nor be
+    // taken back to what the opened file held when they are given up.
+    for (const char* action : {"清空", "导入"})
+        QTest::addRow("%s, before the write, copied over", action) << QString::fromUtf8(action) << false
+                                                                   << QStringLiteral("copied over");
     for (const char* action : {"添加", "删除", "清空", "导入"})
         for (const char* happening : {"renamed over", "deleted", "moved away"})
             QTest::addRow("%s, during the commit, %s", action, happening)
@@ -499,9 +543,10 @@ void RosterFileFateTest::fileGoneDuringAnAction_data()
 
 // The file goes while the action is under way: while the add dialog is
 // open, while the clear question shows, while an import of 20,000 people
-// stores them; or as the action's change is made final. Before, nothing
-// is written anywhere; during the commit, the change went into the file
-// that went, and the user is told so. The list shows the opened file.
+// (100,000 where another file is copied over the opened one) stores them;
+// or as the action's change is made final. Before, nothing is written
+// anywhere; during the commit, the change went into the file that went,
+// and the user is told so. The list shows the opened file.
 void RosterFileFateTest::fileGoneDuringAnAction()
 {
     QFETCH(QString, action);
@@ -512,7 +557,7 @@ void RosterFileFateTest::fileGoneDuringAnAction()
     QTemporaryDir away;
     QTemporaryDir csvDir;
     const QString movedTo = away.filePath(QStringLiteral("值班人员.db"));
-    const QString csv = csvOfPeople(csvDir, duringTheCommit ? 2 : 20000);
+    const QString csv = csvOfPeople(csvDir, duringTheCommit ? 2 : happening == u"copied over" ? 100000 : 20000);
     auto w = startMainWindow(file);
     QVERIFY(w);
     bool happened = false;
@@ -570,7 +615,8 @@ void RosterFileFateTest::fileGoneDuringAnAction()
     QList<QString> told;
     if (action == u"清空")
         told << kClearQuestion;
-    told << (duringTheCommit ? kLost : happening == u"renamed over" ? kReplaced : kGone).arg(path);
+    const bool replaced = happening == u"renamed over" || happening == u"copied over";
+    told << (duringTheCommit ? kLost : replaced ? kReplaced : kGone).arg(path);
     QList<QString> texts;
     for (const ShownMessage& m : std::as_const(shown))
         texts << m.text;
@@ -588,7 +634,9 @@ void RosterFileFateTest::fileGoneDuringAnAction()
             listed << QStringLiteral("人0") << QStringLiteral("人1");
     }
     QCOMPARE(columnTexts(w->超级列表框1), listed);
-    if (happening == u"renamed over")
+    if (happening == u"copied over")
+        QVERIFY(file.bytes() == other.bytes());
+    if (replaced)
         QCOMPARE(storedNames(path), QStringList({"赵六"}));
     else
         QVERIFY(!QFileInfo::exists(path));

@@ -42,6 +42,8 @@ private slots:
     void fileWithoutAnIdentityStillOpens();
     void fateTellsAFileCopiedOverFromOneWrittenElsewhere_data();
     void fateTellsAFileCopiedOverFromOneWrittenElsewhere();
+    void fateStaysWhileAnotherProgramWrites_data();
+    void fateStaysWhileAnotherProgramWrites();
     void lookingAtTheFileKeepsThisProcesssLock_data();
     void lookingAtTheFileKeepsThisProcesssLock();
 
@@ -235,6 +237,60 @@ void RosterStoreTest::fateTellsAFileCopiedOverFromOneWrittenElsewhere()
     QCOMPARE(store.fileFate(), RosterFileFate::Same);
     QVERIFY(deleteAll(store));
     QCOMPARE(file.rows(), QList<Person>());
+}
+
+void RosterStoreTest::fateStaysWhileAnotherProgramWrites_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("people");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("times");
+    for (const char* kind : {"encrypted", "plain"}) {
+        const QString key = qstrcmp(kind, "plain") ? kTestPassword : QString();
+        QTest::addRow("%s, 500 people added a commit", kind)
+            << key << 2000 << QStringLiteral("INSERT INTO 值班人员 SELECT * FROM 值班人员 LIMIT 500;") << 20;
+        QTest::addRow("%s, rebuilt", kind) << key << 50000 << QStringLiteral("VACUUM;") << 10;
+    }
+}
+
+// The sqlcipher client writes to the opened file, commit after commit,
+// each growing or rebuilding it, while the store looks at the file's fate
+// again and again: it is the same file at every look, even one that
+// catches the client in the middle of writing its pages.
+void RosterStoreTest::fateStaysWhileAnotherProgramWrites()
+{
+    QFETCH(QString, key);
+    QFETCH(int, people);
+    QFETCH(QString, statement);
+    QFETCH(int, times);
+    QList<Person> everyone;
+    for (int i = 0; i < people; ++i)
+        everyone << Person{QStringLiteral("人%1").arg(i), kStaffPost, kMan};
+    const RosterFile file(everyone, key);
+    RosterStore store;
+    QVERIFY(store.openStore(file.path(), key));
+
+    QProcess client;
+    client.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), file.path()});
+    QVERIFY2(client.waitForStarted(30000), qPrintable(client.errorString()));
+    // The client waits for a read lock of the store's, as for any reader's.
+    client.write(".timeout 3000\n");
+    if (!key.isEmpty())
+        client.write(QStringLiteral("PRAGMA key = '%1';\n").arg(key).toUtf8());
+    client.write(statement.repeated(times).toUtf8());
+    client.closeWriteChannel();
+    int looks = 0;
+    QList<RosterFileFate> seen;
+    while (!client.waitForFinished(0) && client.state() != QProcess::NotRunning) {
+        ++looks;
+        if (const RosterFileFate fate = store.fileFate(); fate != RosterFileFate::Same)
+            seen << fate;
+    }
+    QCOMPARE(client.exitCode(), 0);
+    QCOMPARE(client.readAllStandardError(), QByteArray());
+    QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("%1 of %2 looks").arg(seen.size()).arg(looks)));
+    QVERIFY(looks > 10);
+    QCOMPARE(store.fileFate(), RosterFileFate::Same);
 }
 
 void RosterStoreTest::lookingAtTheFileKeepsThisProcesssLock_data()
