@@ -2,6 +2,7 @@
 
 #include "office/OfficeCall.h"
 #include "office/OfficeModule.h"
+#include "office/OfficeReach.h"
 
 using OfficeCall::Wait;
 
@@ -47,14 +48,15 @@ struct Opened {
 
 OfficeWorkbook::Opening OfficeWorkbook::open(const QByteArray& bytes, std::unique_ptr<OfficeWorkbook>& workbook)
 {
-    const DutyOfficeApi* api = OfficeModule::api();
-    if (!api)
+    switch (reachOffice()) {
+    case OfficeReach::Reached:
+        break;
+    case OfficeReach::NoOffice:
         return Opening::NoOffice;
-    const std::optional<int> connected = OfficeCall::request<int>(Wait::Starting, [api] { return api->connect(); });
-    if (!connected)
+    case OfficeReach::GivenUp:
         return Opening::GivenUp;
-    if (*connected != 1)
-        return Opening::NoOffice;
+    }
+    const DutyOfficeApi* api = OfficeModule::api();
 
     const std::optional<Opened> opened = OfficeCall::request<Opened>(
         Wait::Reading,

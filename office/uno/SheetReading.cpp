@@ -2,6 +2,7 @@
 
 #include "office/uno/GiveUp.h"
 #include "office/uno/OfficeAbi.h"
+#include "office/uno/OfficeDocument.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -136,10 +137,10 @@ void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& docume
                        const uno::Reference<table::XCellRange>& area, AreaKinds& kinds)
 {
     const uno::Reference<util::XNumberFormats> formats
-        = uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats();
+        = present(uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats());
     const uno::Reference<container::XIndexAccess> groups
-        = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(area, uno::UNO_QUERY_THROW)
-              ->getUniqueCellFormatRanges();
+        = present(uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(area, uno::UNO_QUERY_THROW)
+              ->getUniqueCellFormatRanges());
     std::map<sal_Int32, int> kindOfKey;
     const sal_Int32 count = groups->getCount();
     for (sal_Int32 i = 0; i < count; ++i) {
@@ -189,8 +190,8 @@ void markEnteredLogical(const uno::Reference<util::XNumberFormats>& formats, con
     const uno::Sequence<uno::Sequence<uno::Any>> results
         = uno::Reference<sheet::XCellRangeData>(block.range, uno::UNO_QUERY_THROW)->getDataArray();
     const uno::Reference<container::XIndexAccess> groups
-        = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block.range, uno::UNO_QUERY_THROW)
-              ->getUniqueCellFormatRanges();
+        = present(uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block.range, uno::UNO_QUERY_THROW)
+              ->getUniqueCellFormatRanges());
     const sal_Int32 count = groups->getCount();
     for (sal_Int32 i = 0; i < count; ++i) {
         const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
@@ -222,7 +223,7 @@ void enterCandidatesAgain(const FormulaBlock& block, const IsCandidate& candidat
         for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
             if (candidate(r, c)) {
                 try {
-                    block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow)
+                    present(block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow))
                         ->setFormula(block.formulas[r - a.StartRow][c - a.StartColumn]);
                 } catch (const uno::RuntimeException&) {
                     // part of an array formula: its saved number stands
@@ -265,8 +266,8 @@ void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
         return kinds.at(r, c) == AreaKinds::kGeneralNumber && (data[r][c] >>= number) && (number == 0 || number == 1);
     };
     const uno::Reference<sheet::XSheetCellRanges> formulas
-        = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
-              ->queryFormulaCells(sheet::FormulaResult::VALUE);
+        = present(uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
+              ->queryFormulaCells(sheet::FormulaResult::VALUE));
     std::vector<FormulaBlock> blocks;
     for (const table::CellRangeAddress& found : formulas->getRangeAddresses()) {
         table::CellRangeAddress a = found;
@@ -330,8 +331,8 @@ std::vector<bool> formulaCellsOf(const uno::Reference<table::XCellRange>& block,
 {
     std::vector<bool> formula(std::size_t(rows) * std::size_t(columns), false);
     const uno::Reference<sheet::XSheetCellRanges> found
-        = uno::Reference<sheet::XCellRangesQuery>(block, uno::UNO_QUERY_THROW)
-              ->queryContentCells(sheet::CellFlags::FORMULA);
+        = present(uno::Reference<sheet::XCellRangesQuery>(block, uno::UNO_QUERY_THROW)
+              ->queryContentCells(sheet::CellFlags::FORMULA));
     const uno::Reference<sheet::XCellRangeAddressable> origin(block, uno::UNO_QUERY_THROW);
     const table::CellRangeAddress o = origin->getRangeAddress();
     for (const table::CellRangeAddress& a : found->getRangeAddresses())
@@ -436,13 +437,13 @@ SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& docum
         return result;
     const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByName(found), uno::UNO_QUERY_THROW);
 
-    const uno::Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    const uno::Reference<sheet::XSheetCellCursor> cursor = present(sheet->createCursor());
     uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
     const table::CellRangeAddress end
         = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
     // Only the columns asked for: a value far to the right costs nothing.
     const sal_Int32 lastColumn = maxColumns > 0 ? std::min<sal_Int32>(end.EndColumn, maxColumns - 1) : end.EndColumn;
-    const uno::Reference<table::XCellRange> area = sheet->getCellRangeByPosition(0, 0, lastColumn, end.EndRow);
+    const uno::Reference<table::XCellRange> area = present(sheet->getCellRangeByPosition(0, 0, lastColumn, end.EndRow));
 
     const uno::Sequence<uno::Sequence<uno::Any>> data = readValues(area, lastColumn, end.EndRow);
     result.found = true;

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "import/RosterImport.h"
 #include "import/WorkbookDatabase.h"
+#include "office/CalcDocument.h"
 #include "office/OfficeCall.h"
 #include "office/uno/OfficeAbi.h"
 #include "tests/support/TableTexts.h"
@@ -17,7 +18,9 @@
 #include "tests/support/TestSupport.h"
 #include "ui/CommonDialog.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -166,6 +169,19 @@ QString workbookWithTabs(const QTemporaryDir& dir, int rows)
     return dir.filePath("sheet1.xls");
 }
 
+// A workbook the office takes many seconds to load, small on disk: a sheet
+// of some 1.9 GB of XML (a text of 1,800 letters in each of 1,048,576
+// rows) in a zip of some 12 MB.
+QString slowWorkbook(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QProcess maker;
+    maker.start("python3", {TESTS_IMPORT_DIR "/make-slow-workbook.py", path});
+    if (!maker.waitForFinished(120000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0)
+        return QString();
+    return path;
+}
+
 } // namespace
 
 class OfficeImportTest : public QObject {
@@ -194,6 +210,8 @@ private slots:
     void stoppedOfficeFailsTheConnection();
     void officeStoppingWhileReadingFailsTheImport();
     void givenUpReadingStops();
+    void givenUpLoadLeavesTheNextImportItsOffice_data();
+    void givenUpLoadLeavesTheNextImportItsOffice();
     // Ends the office: the last test of this binary.
     void officeWithoutDocumentsEndsWithTheProgram();
 
@@ -648,6 +666,82 @@ void OfficeImportTest::givenUpReadingStops()
     // The next import connects anew and reads in full.
     QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "small")), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 4);
+}
+
+void OfficeImportTest::givenUpLoadLeavesTheNextImportItsOffice_data()
+{
+    QTest::addColumn<QString>("workbook");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("tableShown");
+    // The office holds still while it loads an OpenDocument workbook, and
+    // answers beside the load of an Office Open XML one.
+    QTest::newRow("ods, time limit") << "slow.ods" << false << false;
+    QTest::newRow("ods, 取消") << "slow.ods" << true << false;
+    QTest::newRow("xlsx, 取消") << "slow.xlsx" << true << false;
+    // An exported table shows in it: the office is the user's as well.
+    QTest::newRow("ods, 取消, a table shown") << "slow.ods" << true << true;
+}
+
+// The office goes on loading a workbook given up on long after the wait for
+// it ended: the next import gets an office all the same, within a time
+// limit for reading its workbook that the load outlasts. A fresh one where
+// the office only ever held the program's hidden copies; where it shows an
+// exported table, the same office, once the next import has waited for it
+// (with its window and "取消").
+void OfficeImportTest::givenUpLoadLeavesTheNextImportItsOffice()
+{
+    QFETCH(QString, workbook);
+    QFETCH(bool, cancel);
+    QFETCH(bool, tableShown);
+    QTemporaryDir dir;
+    const QString slow = slowWorkbook(dir, workbook);
+    QVERIFY2(!slow.isEmpty(), "the slow workbook could not be made");
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入结束！"});
+    if (tableShown) {
+        ScriptedMessages none;
+        QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+        QVERIFY(none.shown.isEmpty());
+        QVERIFY(window->Excel工作簿1.document() && window->Excel工作簿1.document()->isVisible());
+    }
+    const auto closeTable = qScopeGuard([&] {
+        if (tableShown && window->Excel工作簿1.document())
+            window->Excel工作簿1.document()->close();
+    });
+    const QList<int> office = office_->processes();
+
+    QStringList waitedFor;
+    OfficeWaitHook::setResponder([&](QDialog& wait) {
+        waitedFor << wait.findChild<QLabel*>("标签_等待")->text();
+        QVERIFY(wait.findChild<QPushButton*>("按钮_取消"));
+        if (cancel && waitedFor.last() == "正在读取工作簿……")
+            QTest::mouseClick(wait.findChild<QPushButton*>("按钮_取消"), Qt::LeftButton);
+    });
+    const auto noHook = qScopeGuard([] {
+        OfficeWaitHook::clear();
+        OfficeCall::setLimitsForTests(std::nullopt);
+    });
+    OfficeCall::Limits limits;
+    limits.request = cancel ? 600s : 2s;
+    limits.showWindowAfter = 0ms;
+    OfficeCall::setLimitsForTests(limits);
+    QCOMPARE(importFile(*window, slow), QStringList{"连接失败"});
+    QCOMPARE(waitedFor, (QStringList{"正在启动 LibreOffice……", "正在读取工作簿……"}));
+    QCOMPARE(file.rows().size(), 4);
+
+    limits.request = 5s;
+    OfficeCall::setLimitsForTests(limits);
+    waitedFor.clear();
+    cancel = false;
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "again")), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 7);
+    QVERIFY(waitedFor.contains("正在启动 LibreOffice……"));
+    if (tableShown) {
+        QCOMPARE(office_->processes(), office);
+        QVERIFY(window->Excel工作簿1.document()->isVisible());
+    }
 }
 
 void OfficeImportTest::officeWithoutDocumentsEndsWithTheProgram()
