@@ -148,25 +148,32 @@ long long cpuTicks(const QString& pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
 }
 
-// A workbook of a title row and that many people, each name holding a tab
-// and a line break, made by LibreOffice from CSV.
-QString workbookWithTabs(const QTemporaryDir& dir, int rows)
+// An .xls made by LibreOffice from the text of a CSV file (comma, double
+// quote, UTF-8) read with the filter options given after those.
+QString xlsOfCsv(const QTemporaryDir& dir, const QByteArray& text, const QString& options = QStringLiteral("1"))
 {
     QFile csv(dir.filePath("sheet1.csv"));
     if (!csv.open(QIODevice::WriteOnly))
         return QString();
-    QByteArray text = "姓名,职务,性别\n";
-    for (int i = 1; i <= rows; ++i)
-        text += "\"人\t员\n" + QByteArray::number(i) + "\",值班人员,男\n";
     csv.write(text);
     csv.close();
     QProcess office;
     office.start("soffice", {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                             "--headless", "--norestore", "--infilter=CSV:44,34,76,1", "--convert-to",
+                             "--headless", "--norestore", "--infilter=CSV:44,34,76," + options, "--convert-to",
                              "xls:MS Excel 97", "--outdir", dir.path(), csv.fileName()});
     if (!office.waitForFinished(240000) || office.exitCode() != 0)
         return QString();
     return dir.filePath("sheet1.xls");
+}
+
+// A workbook of a title row and that many people, each name holding a tab
+// and a line break, made by LibreOffice from CSV.
+QString workbookWithTabs(const QTemporaryDir& dir, int rows)
+{
+    QByteArray text = "姓名,职务,性别\n";
+    for (int i = 1; i <= rows; ++i)
+        text += "\"人\t员\n" + QByteArray::number(i) + "\",值班人员,男\n";
+    return xlsOfCsv(dir, text);
 }
 
 // A workbook the office takes many seconds to load, small on disk: a sheet
@@ -210,6 +217,7 @@ private slots:
     void stoppedOfficeFailsTheConnection();
     void officeStoppingWhileReadingFailsTheImport();
     void givenUpReadingStops();
+    void valuesOfEveryBlockOfRowsImportAsTheyShow();
     void givenUpLoadLeavesTheNextImportItsOffice_data();
     void givenUpLoadLeavesTheNextImportItsOffice();
     // Ends the office: the last test of this binary.
@@ -666,6 +674,36 @@ void OfficeImportTest::givenUpReadingStops()
     // The next import connects anew and reads in full.
     QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "small")), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 4);
+}
+
+// The sheet is read and handed over a block of 4,096 rows at a time: dates,
+// numbers and the logical results of formulas in every block import as
+// they show, whichever row they are in.
+void OfficeImportTest::valuesOfEveryBlockOfRowsImportAsTheyShow()
+{
+    QTemporaryDir dir;
+    QByteArray text = "姓名,职务,性别\n";
+    People expected = kStored;
+    for (int i = 1; i <= 10000; ++i) {
+        const QByteArray post = i % 7 == 0 ? "2016-02-29" : i % 5 == 0 ? QByteArray::number(i * 10) : "值班人员";
+        const QByteArray gender = i % 3 == 0 ? "=1<0" : i % 4 == 0 ? "=1>0" : "男";
+        text += "人员" + QByteArray::number(i) + ',' + post + ',' + gender + '\n';
+        expected.append({QStringLiteral("人员%1").arg(i), QString::fromUtf8(post),
+                         i % 3 == 0 ? "FALSE" : i % 4 == 0 ? "TRUE" : "男"});
+    }
+    // Special numbers (dates) detected, formulas evaluated.
+    const QString path = xlsOfCsv(dir, text, "1,,0,false,true,false,false,false,-1,true");
+    QVERIFY2(!path.isEmpty(), "LibreOffice could not make the workbook");
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    const People stored = file.rows();
+    QCOMPARE(stored.size(), expected.size());
+    for (qsizetype r = 0; r < stored.size(); ++r)
+        QVERIFY2(stored[r] == expected[r], qPrintable(QStringLiteral("row %1: %2 %3 %4").arg(r).arg(
+                                                stored[r].姓名, stored[r].职务, stored[r].性别)));
 }
 
 void OfficeImportTest::givenUpLoadLeavesTheNextImportItsOffice_data()
