@@ -183,7 +183,7 @@ QString slowWorkbook(const QTemporaryDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name);
     QProcess maker;
-    maker.start("python3", {TESTS_IMPORT_DIR "/make-slow-workbook.py", path});
+    maker.start("python3", {TESTS_SUPPORT_DIR "/make-slow-workbook.py", path});
     if (!maker.waitForFinished(120000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0)
         return QString();
     return path;
