@@ -1,29 +1,35 @@
 // The program ended by SIGTERM, SIGINT or SIGHUP while "导出" hands a long
 // table (every day from 1990 to 2099, ten blocks of rows) to the office it
-// started: at each point of the export the program ends with code 0, never
-// a crash, and the office ends with it, unless the export got as far as
-// showing the table, which is the user's then and keeps the office.
+// started, or while "导入" waits for it to load a workbook that keeps it
+// busy (a sheet of some 1.9 GB): at each point the program ends with code 0,
+// never a crash, and the office ends with it, unless the export got as far
+// as showing the table, which is the user's then and keeps the office.
 //
 // The program runs in a process of its own: this binary again, started with
 // kProgramArgument, which does what main() does (the program's own start,
-// its window on a roster file, its main loop) and presses 排班 and 导出. It
-// reports how far the export got on its standard output; the test sends the
-// signal at the point a row names. The office runs on the user's own
-// profile, as the program's does, in a home folder of the test's.
+// its window on a roster file, its main loop) and presses 排班 and 导出, or
+// 导入 with the workbook named. It reports how far it got on its standard
+// output; the test sends the signal at the point a row names. The office
+// runs on the user's own profile, as the program's does, in a home folder
+// of the test's.
 
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
+#include "office/OfficeCall.h"
 #include "office/OfficeModule.h"
 #include "office/uno/OfficeAbi.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestOffice.h"
 #include "tests/support/TestSupport.h"
+#include "ui/CommonDialog.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,13 +52,15 @@ const QDate kLastDay(2099, 12, 31);
 const QList<Person> kPeople{{"甲", "值班领导", "男"}, {"乙", "值班领导", "男"}, {"丙", "值班人员", "男"},
                             {"丁", "值班人员", "男"}, {"戊", "值班人员", "男"}};
 
-// The program, as main() runs it, with a schedule of kFirstDay to
-// kLastDay and 导出 pressed once its loop runs. Prints a line whenever the
-// export gets further: "office PID" once it started an office, "blocks N"
-// for the blocks of rows stored, "exported" once 导出 returned with no
-// message shown.
+// The program, as main() runs it, with a schedule of kFirstDay to kLastDay
+// and 导出 pressed once its loop runs, or 导入 with the workbook named after
+// kProgramArgument. Prints a line whenever it gets further: "office PID"
+// once it started an office, "blocks N" for the blocks of rows stored,
+// "waits TEXT" for each wait window shown, "exported" once 导出 returned
+// with no message shown.
 int runTheProgram(int argc, char* argv[])
 {
+    const QString workbook = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QApplication app(argc, argv);
     ProgramStart::prepareProcess();
     useTestSeams();
@@ -82,6 +90,16 @@ int runTheProgram(int argc, char* argv[])
             say("blocks " + QByteArray::number(blocks = done));
     });
     progress.start(20);
+    OfficeWaitHook::setResponder([&](QDialog& wait) {
+        if (const auto* label = wait.findChild<QLabel*>(QStringLiteral("标签_等待")))
+            say("waits " + label->text().toUtf8());
+    });
+    if (!workbook.isEmpty()) {
+        FileDialogHook::setResponder([&](const FileDialogRequest&) { return std::optional<QString>(workbook); });
+        MessageBoxHook::setResponder([](const ShownMessage&) { return int(kResultOk); });
+        QTimer::singleShot(0, window->按钮_导入, &QPushButton::click);
+        return QApplication::exec();
+    }
     QTimer::singleShot(0, window.get(), [&] {
         bool message = false;
         MessageBoxHook::setResponder([&](const ShownMessage&) {
@@ -125,7 +143,7 @@ void killAll(const QList<int>& pids)
 
 } // namespace
 
-class SignalDuringExportTest : public QObject {
+class SignalDuringOfficeWorkTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -135,32 +153,44 @@ private slots:
 
 private:
     QTemporaryDir home_;
+    QString slowWorkbook_;
 };
 
-void SignalDuringExportTest::initTestCase()
+void SignalDuringOfficeWorkTest::initTestCase()
 {
     QVERIFY(home_.isValid());
     QVERIFY2(QFile::exists(QCoreApplication::applicationDirPath() + "/libduty-roster-uno.so"),
              "the office module is not beside the test");
+    slowWorkbook_ = home_.filePath("slow.ods");
+    QProcess maker;
+    maker.start("python3", {TESTS_SUPPORT_DIR "/make-slow-workbook.py", slowWorkbook_});
+    QVERIFY2(maker.waitForFinished(120000) && maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0,
+             "the slow workbook could not be made");
 }
 
-void SignalDuringExportTest::programEndsAndTakesItsOfficeAlong_data()
+void SignalDuringOfficeWorkTest::programEndsAndTakesItsOfficeAlong_data()
 {
+    QTest::addColumn<bool>("import");
     QTest::addColumn<QByteArray>("point");
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("officeStays");
     // The office launched, not yet answering.
-    QTest::newRow("starting, SIGTERM") << QByteArray("office") << SIGTERM << false;
-    QTest::newRow("first block stored, SIGINT") << QByteArray("blocks 1") << SIGINT << false;
-    QTest::newRow("half the blocks, SIGHUP") << QByteArray("blocks 5") << SIGHUP << false;
-    QTest::newRow("first block stored, SIGTERM") << QByteArray("blocks 1") << SIGTERM << false;
+    QTest::newRow("starting, SIGTERM") << false << QByteArray("office") << SIGTERM << false;
+    QTest::newRow("first block stored, SIGINT") << false << QByteArray("blocks 1") << SIGINT << false;
+    QTest::newRow("half the blocks, SIGHUP") << false << QByteArray("blocks 5") << SIGHUP << false;
+    QTest::newRow("first block stored, SIGTERM") << false << QByteArray("blocks 1") << SIGTERM << false;
     // Stored whole: the columns are fitted, and the table shown.
-    QTest::newRow("last block stored, SIGTERM") << QByteArray("blocks 10") << SIGTERM << false;
-    QTest::newRow("table shown, SIGTERM") << QByteArray("exported") << SIGTERM << true;
+    QTest::newRow("last block stored, SIGTERM") << false << QByteArray("blocks 10") << SIGTERM << false;
+    QTest::newRow("table shown, SIGTERM") << false << QByteArray("exported") << SIGTERM << true;
+    // The office too busy loading to answer when the program ends.
+    const QByteArray loading = "waits " + QStringLiteral("正在读取工作簿……").toUtf8();
+    QTest::newRow("workbook loading, SIGTERM") << true << loading << SIGTERM << false;
+    QTest::newRow("workbook loading, SIGHUP") << true << loading << SIGHUP << false;
 }
 
-void SignalDuringExportTest::programEndsAndTakesItsOfficeAlong()
+void SignalDuringOfficeWorkTest::programEndsAndTakesItsOfficeAlong()
 {
+    QFETCH(bool, import);
     QFETCH(QByteArray, point);
     QFETCH(int, signal);
     QFETCH(bool, officeStays);
@@ -175,7 +205,10 @@ void SignalDuringExportTest::programEndsAndTakesItsOfficeAlong()
     environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kProgramArgument)});
+    QStringList arguments{QString::fromLatin1(kProgramArgument)};
+    if (import)
+        arguments << slowWorkbook_;
+    program.start(QCoreApplication::applicationFilePath(), arguments);
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
     const qint64 pid = program.processId();
     const auto leftOver = qScopeGuard([&] {
@@ -224,8 +257,8 @@ int main(int argc, char* argv[])
     if (argc > 1 && qstrcmp(argv[1], kProgramArgument) == 0)
         return runTheProgram(argc, argv);
     QApplication app(argc, argv);
-    SignalDuringExportTest test;
+    SignalDuringOfficeWorkTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "SignalDuringExportTest.moc"
+#include "SignalDuringOfficeWorkTest.moc"
