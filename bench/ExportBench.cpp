@@ -129,7 +129,7 @@ int main(int argc, char* argv[])
     }
     print("cold start, new profile", fresh, yearCells);
     const int first = office->startedProcessId();
-    office->endStartedOffice(1);
+    office->endStartedOffice(1, 10000);
     const double existing = clickMs(window);
     // A new office, not the first one still answering.
     if (office->startedProcessId() == first || first == 0) {
@@ -189,6 +189,6 @@ int main(int argc, char* argv[])
         std::printf("  ratio %.2f\n", click / floor);
     }
 
-    office->endStartedOffice(1);
+    office->endStartedOffice(1, 10000);
     return 0;
 }

@@ -193,7 +193,7 @@ int main(int argc, char* argv[])
                 static_cast<long long>(QFileInfo(workbook).size()), content == Content::Formulas ? ", logical formulas as genders"
                 : content == Content::Tabs ? ", a tab and a line break in every name" : "");
     bool ok = report("cold start, new profile", pressImport(roster, workbook), rows);
-    office->endStartedOffice(1);
+    office->endStartedOffice(1, 10000);
     ok = ok && report("cold start, existing profile", pressImport(roster, workbook), rows);
     std::vector<double> warm;
     for (int i = 0; ok && i < rounds; ++i) {
@@ -206,7 +206,7 @@ int main(int argc, char* argv[])
         reading.push_back(readMs(workbook, rows));
         ok = reading.back() >= 0;
     }
-    office->endStartedOffice(1);
+    office->endStartedOffice(1, 10000);
     if (!ok) {
         std::fprintf(stderr, "import-bench: an import failed\n");
         return 1;

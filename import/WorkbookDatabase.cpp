@@ -18,27 +18,24 @@ constexpr int kColumnsRead = 3;
 // Enough of a file's start to tell a workbook from text.
 constexpr qint64 kHeadBytes = 512;
 
-// A sheet as the office hands it over: every cell that is not empty.
+// A sheet as the office hands it over, packed, after its title row.
 class OfficeTable : public SheetTable {
 public:
-    OfficeTable(int columns, qsizetype rows)
-        : columns_(columns)
-        , rows_(rows, QList<SheetValue>(columns))
+    explicit OfficeTable(OfficeWorkbook::Sheet sheet)
+        : sheet_(std::move(sheet))
     {
     }
-    void set(qsizetype row, int column, const SheetValue& value) { rows_[row][column] = value; }
-    qsizetype rowCount() const override { return rows_.size(); }
-    int columnCount() const override { return columns_; }
+    qsizetype rowCount() const override { return std::max(0, sheet_.rowCount() - 1); }
+    int columnCount() const override { return sheet_.columnCount(); }
     SheetValue value(qsizetype row, int column) const override
     {
-        if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_)
+        if (row < 0 || row >= rowCount())
             return SheetValue{};
-        return rows_[row][column];
+        return sheet_.value(int(row) + 1, column);
     }
 
 private:
-    int columns_;
-    QList<QList<SheetValue>> rows_;
+    OfficeWorkbook::Sheet sheet_;
 };
 
 // A workbook loaded in the office; closed with this object.
@@ -51,17 +48,11 @@ public:
 
     std::shared_ptr<const SheetTable> readSheet(const QString& name, int maxColumns) override
     {
-        const std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(name, maxColumns);
+        std::optional<OfficeWorkbook::Sheet> read = workbook_->readUsedArea(name, maxColumns);
         if (!read)
             return nullptr;
         // The first row holds the column titles.
-        auto table = std::make_shared<OfficeTable>(read->columns, std::max(0, read->rows - 1));
-        for (const OfficeWorkbook::Cell& cell : read->cells) {
-            if (cell.row < 1 || cell.row >= read->rows || cell.column < 0 || cell.column >= read->columns)
-                continue;
-            table->set(cell.row - 1, cell.column, cell.value);
-        }
-        return table;
+        return std::make_shared<OfficeTable>(std::move(*read));
     }
 
 private:

@@ -87,13 +87,7 @@ PrintReadySheet printReadySheet(int sheet, const QString& header, const std::vec
 
 CalcOffice::Reach CalcOffice::connect()
 {
-    const DutyOfficeApi* api = OfficeModule::api();
-    if (!api)
-        return Reach::NoOffice;
-    const std::optional<int> reached = OfficeCall::request<int>(Wait::Starting, [api] { return api->connect(); });
-    if (!reached || *reached == 2)
-        return Reach::GivenUp;
-    return *reached == 1 ? Reach::Reached : Reach::NoOffice;
+    return reachOffice();
 }
 
 std::shared_ptr<CalcDocument> CalcDocument::create()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/OfficeReach.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,15 +21,9 @@ struct DutyOfficeDocument;
 // OfficeCall's limits and can be given up.
 namespace CalcOffice {
 
-enum class Reach {
-    Reached,
-    // None can be had: the module is missing, or the office does not start.
-    NoOffice,
-    // One may be there, but the user or a time limit gave up on it.
-    GivenUp,
-};
+using Reach = OfficeReach;
 
-// Reaches the office, starting one when needed.
+// Reaches the office, starting one when needed (office/OfficeReach.h).
 Reach connect();
 
 } // namespace CalcOffice

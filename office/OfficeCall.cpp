@@ -32,6 +32,20 @@ struct Shared {
 // The request this thread runs, if it runs one.
 thread_local Shared* currentRequest = nullptr;
 
+// How many requests given up on still run, their leftover included.
+struct GivenUpRequests {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+GivenUpRequests& givenUpRequests()
+{
+    // Never destroyed: a request's thread may outlive the program's main.
+    static GivenUpRequests* requests = new GivenUpRequests;
+    return *requests;
+}
+
 int givenUpHere()
 {
     return OfficeCall::givenUp() ? 1 : 0;
@@ -92,6 +106,13 @@ bool OfficeCall::givenUp()
     return currentRequest->givenUp;
 }
 
+bool OfficeCall::waitForGivenUpRequests(std::chrono::milliseconds within)
+{
+    GivenUpRequests& requests = givenUpRequests();
+    std::unique_lock lock(requests.mutex);
+    return requests.ended.wait_for(lock, within, [&] { return requests.running == 0; });
+}
+
 bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()> leftover, std::size_t cells)
 {
     const Limits l = limits();
@@ -111,6 +132,12 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
                 lock.unlock();
                 if (leftover)
                     leftover();
+                GivenUpRequests& requests = givenUpRequests();
+                {
+                    std::lock_guard count(requests.mutex);
+                    --requests.running;
+                }
+                requests.ended.notify_all();
                 return;
             }
             shared->finished = true;
@@ -165,6 +192,11 @@ bool OfficeCall::run(Wait wait, std::function<void()> work, std::function<void()
         finished = shared->finished;
         shared->givenUp = !finished;
         shared->waiting = nullptr;
+        if (!finished) {
+            GivenUpRequests& requests = givenUpRequests();
+            std::lock_guard count(requests.mutex);
+            ++requests.running;
+        }
     }
     blocker.letThrough(nullptr);
     window.reset();

@@ -63,6 +63,12 @@ unsigned cancelledWaits();
 // it asks nothing more of the office that its leftover would undo.
 bool givenUp();
 
+// Waits, up to the time given, until no request given up on runs any more
+// (the office may still work on one, a load cannot be stopped half-way, or
+// its leftover undo what it did). True once none runs. For a request's own
+// thread: the user-interface thread never waits here.
+bool waitForGivenUpRequests(std::chrono::milliseconds within);
+
 // The same for a request with a result; nullopt when it was given up, and
 // then leftover gets the result that still comes.
 template <typename Result>

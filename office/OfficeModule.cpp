@@ -3,11 +3,6 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
-
 namespace {
 
 struct Module {
@@ -23,33 +18,20 @@ Module& module()
     return m;
 }
 
-// An office the module started, and that holds no document when the program
-// ends, ends with it.
+// An office the module started ends with the program, unless it shows a
+// document. However the program ends (its window closed, a signal), it ends
+// within a few seconds: the office gets that long to close the program's
+// documents and end, and one busy with a request given up on (a load that
+// cannot be stopped) is ended unasked unless it ever showed a document.
+constexpr int kOfficeEndMs = 1500;
+
 void endStartedOfficeWithTheProgram(const DutyOfficeApi* api)
 {
     if (!api || !QCoreApplication::instance())
         return;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [api] {
-        // No window is left to show a wait in: a bounded wait without one.
-        struct Ending {
-            std::mutex mutex;
-            std::condition_variable done;
-            bool ended = false;
-        };
-        auto ending = std::make_shared<Ending>();
-        try {
-            std::thread([api, ending] {
-                api->endStartedOffice(0);
-                std::lock_guard lock(ending->mutex);
-                ending->ended = true;
-                ending->done.notify_all();
-            }).detach();
-        } catch (...) {
-            return;
-        }
-        std::unique_lock lock(ending->mutex);
-        ending->done.wait_for(lock, std::chrono::seconds(15), [&] { return ending->ended; });
-    });
+    // No window is left to show a wait in: the module bounds it.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [api] { api->endStartedOffice(0, kOfficeEndMs); });
 }
 
 } // namespace

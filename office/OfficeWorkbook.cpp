@@ -2,6 +2,7 @@
 
 #include "office/OfficeCall.h"
 #include "office/OfficeModule.h"
+#include "office/OfficeReach.h"
 
 using OfficeCall::Wait;
 
@@ -29,13 +30,23 @@ SheetValue::Kind kindOf(int kind)
     }
 }
 
+// The reading's size comes before its first cell.
+struct Reading {
+    int rows = 0;
+    int columns = 0;
+    bool sized = false;
+    OfficeWorkbook::Sheet sheet;
+};
+
 void receiveCell(void* context, int row, int column, int kind, double number, const char16_t* text, int length)
 {
-    auto* sheet = static_cast<OfficeWorkbook::Sheet*>(context);
-    OfficeWorkbook::Cell cell{row, column, SheetValue{kindOf(kind), QString(), number}};
-    if (text && length > 0)
-        cell.value.text = QString::fromUtf16(text, length);
-    sheet->cells.append(std::move(cell));
+    auto* reading = static_cast<Reading*>(context);
+    if (!reading->sized) {
+        reading->sheet.setSize(reading->rows, reading->columns);
+        reading->sized = true;
+    }
+    reading->sheet.append(row, column, kindOf(kind), number,
+                          text && length > 0 ? QStringView(text, length) : QStringView());
 }
 
 struct Opened {
@@ -47,14 +58,15 @@ struct Opened {
 
 OfficeWorkbook::Opening OfficeWorkbook::open(const QByteArray& bytes, std::unique_ptr<OfficeWorkbook>& workbook)
 {
-    const DutyOfficeApi* api = OfficeModule::api();
-    if (!api)
+    switch (reachOffice()) {
+    case OfficeReach::Reached:
+        break;
+    case OfficeReach::NoOffice:
         return Opening::NoOffice;
-    const std::optional<int> connected = OfficeCall::request<int>(Wait::Starting, [api] { return api->connect(); });
-    if (!connected)
+    case OfficeReach::GivenUp:
         return Opening::GivenUp;
-    if (*connected != 1)
-        return Opening::NoOffice;
+    }
+    const DutyOfficeApi* api = OfficeModule::api();
 
     const std::optional<Opened> opened = OfficeCall::request<Opened>(
         Wait::Reading,
@@ -96,16 +108,19 @@ std::optional<OfficeWorkbook::Sheet> OfficeWorkbook::readUsedArea(const QString&
     DutyOfficeDocument* handle = handle_;
     struct Read {
         bool found = false;
-        Sheet sheet;
+        Reading reading;
     };
-    const std::optional<Read> read = OfficeCall::request<Read>(
+    std::optional<Read> read = OfficeCall::request<Read>(
         Wait::Reading,
         [api, handle, sheetName, maxColumns] {
             Read r;
             r.found = api->readUsedArea(handle, reinterpret_cast<const char16_t*>(sheetName.utf16()),
-                                        int(sheetName.size()), maxColumns, &r.sheet.rows, &r.sheet.columns,
-                                        &receiveCell, &r.sheet)
+                                        int(sheetName.size()), maxColumns, &r.reading.rows, &r.reading.columns,
+                                        &receiveCell, &r.reading)
                       == 1;
+            // A sheet without a cell that is not empty still has its size.
+            if (r.found && !r.reading.sized)
+                r.reading.sheet.setSize(r.reading.rows, r.reading.columns);
             return r;
         },
         // The read still going on holds the workbook: it closes it then.
@@ -116,5 +131,5 @@ std::optional<OfficeWorkbook::Sheet> OfficeWorkbook::readUsedArea(const QString&
     }
     if (!read->found)
         return std::nullopt;
-    return read->sheet;
+    return std::move(read->reading.sheet);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "office/SheetValue.h"
+#include "office/SheetCells.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <memory>
@@ -19,18 +18,9 @@ class OfficeWorkbook {
 public:
     enum class Opening { Opened, NoOffice, NotAWorkbook, GivenUp };
 
-    // One cell that is not empty, row and column from 0. A text is the
-    // cell's exact characters; a logical value 0 or 1.
-    struct Cell {
-        int row = 0;
-        int column = 0;
-        SheetValue value;
-    };
-    struct Sheet {
-        int rows = 0;
-        int columns = 0;
-        QList<Cell> cells; // row by row
-    };
+    // The used area, row and column from 0. A text is the cell's exact
+    // characters; a logical value 0 or 1.
+    using Sheet = SheetCells;
 
     // Reaches the office (starting one when needed), then loads the
     // workbook from the bytes of its file; only Excel and OpenDocument

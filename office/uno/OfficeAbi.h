@@ -25,7 +25,7 @@
 
 // Raised whenever the table changes shape; the program refuses a module
 // built for another.
-#define DUTY_OFFICE_ABI_VERSION 6
+#define DUTY_OFFICE_ABI_VERSION 7
 
 typedef struct DutyOfficeDocument DutyOfficeDocument;
 
@@ -122,12 +122,22 @@ typedef struct DutyOfficeApi {
     // Releases the handle; the document stays open.
     void (*release)(DutyOfficeDocument* document);
 
-    // Ends the office this module started: closes its hidden documents
-    // (the program's own copies) without saving, then ends it when it shows
-    // no document; with force, closes those too and ends it anyway. One
-    // still starting, that never answered, is ended. An office the module
-    // did not start is only let go.
-    void (*endStartedOffice)(int force);
+    // Ends the office this module started within about withinMs: closes
+    // its hidden documents (the program's own copies) without saving, then
+    // ends it when it shows no document; with force, closes those too and
+    // ends it anyway; killed when it has not ended by then. One that does
+    // not answer in that time (busy with a request given up on, or hung) is
+    // killed when no document of it was ever shown, and left as it is
+    // otherwise; one still starting, that never answered, is killed at
+    // once. An office the module did not start is only let go. 1 when no
+    // office this module started is left running; 0 when it stays.
+    int (*endStartedOffice)(int force, int withinMs);
+    // For an office that may still work on a request given up on (a load
+    // cannot be stopped half-way): 1 when it answers within withinMs, or
+    // cannot be reached at all; otherwise the office this module started is
+    // killed, when none of its documents was ever shown, so that the next
+    // request starts a fresh one (2), and any other stays as it is (0).
+    int (*endBusyOffice)(int withinMs);
     // The process id of the office launcher this module started, 0 for none;
     // the office runs in that launcher's process group. For tests.
     int (*startedProcessId)(void);

@@ -1,3 +1,4 @@
+#include "office/uno/GiveUp.h"
 #include "office/uno/OfficeAbi.h"
 #include "office/uno/OfficeConnection.h"
 #include "office/uno/OfficeDocument.h"
@@ -8,7 +9,10 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -21,8 +25,10 @@
 #include <rtl/ustrbuf.hxx>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -40,8 +46,12 @@ using rtl::OUStringBuffer;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr sal_uInt32 kRetryIntervalNs = 100 * 1000 * 1000;
-constexpr sal_Int32 kShutDownWaitSeconds = 10;
+// How long a killed launcher may take to be reaped; it is gone by then
+// on any machine.
+constexpr std::chrono::milliseconds kReapWait = 500ms;
 
 // The directory of the UNO libraries this module was loaded with, as a URL
 // ending in "/"; the office program and its bootstrap file live there too.
@@ -53,16 +63,27 @@ OUString fileUrl(const OUString& systemPath)
     return url;
 }
 
-// Whether the document's window is shown; a document whose window cannot be
-// asked counts as shown, so that nothing of the user's is ever closed.
-bool isShown(const uno::Reference<frame::XModel>& model)
+// How a document of the office stands to the user: shown in a window of
+// its own, hidden (without a view or a window, or with one not shown), or
+// gone (closed meanwhile, as a given-up export's document may be). One
+// whose window cannot be asked counts as shown, so that nothing of the
+// user's is ever closed.
+enum class Sight { Shown, Hidden, Gone };
+
+Sight sightOf(const uno::Reference<frame::XModel>& model)
 {
     try {
-        const uno::Reference<awt::XWindow2> window(model->getCurrentController()->getFrame()->getContainerWindow(),
-                                                   uno::UNO_QUERY_THROW);
-        return window->isVisible();
+        const uno::Reference<frame::XController> controller = model->getCurrentController();
+        const uno::Reference<frame::XFrame> frame = controller.is() ? controller->getFrame() : nullptr;
+        const uno::Reference<awt::XWindow> window = frame.is() ? frame->getContainerWindow() : nullptr;
+        if (!window.is())
+            return Sight::Hidden;
+        const uno::Reference<awt::XWindow2> shown(window, uno::UNO_QUERY);
+        return !shown.is() || shown->isVisible() ? Sight::Shown : Sight::Hidden;
+    } catch (const lang::DisposedException&) {
+        return Sight::Gone;
     } catch (...) {
-        return true;
+        return Sight::Shown;
     }
 }
 
@@ -121,9 +142,10 @@ bool hasDisplay()
 #endif
 }
 
-bool hasEnded(oslProcess process, sal_uInt32* exitCode, sal_Int32 waitSeconds = 0)
+bool hasEnded(oslProcess process, sal_uInt32* exitCode, std::chrono::milliseconds waitFor = 0ms)
 {
-    TimeValue wait{static_cast<sal_uInt32>(waitSeconds), 0};
+    const auto ms = std::max<std::chrono::milliseconds::rep>(0, waitFor.count());
+    TimeValue wait{static_cast<sal_uInt32>(ms / 1000), static_cast<sal_uInt32>(ms % 1000) * 1000000};
     if (osl_joinProcessWithTimeout(process, &wait) != osl_Process_E_None)
         return false;
     oslProcessInfo info;
@@ -196,6 +218,38 @@ bool answers(const uno::Reference<uno::XComponentContext>& context)
     } catch (...) {
         return false;
     }
+}
+
+// What the question gives, asked on a thread of its own, if it gives it
+// before the deadline (failed, what failure gives): the office may not
+// answer, and nobody waits longer for it. A question still under way then
+// goes on alone.
+template <typename Answer, typename Question>
+std::optional<Answer> askedUntil(std::chrono::steady_clock::time_point deadline, Answer failure, Question question)
+{
+    struct Asking {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<Answer> answer;
+    };
+    auto asking = std::make_shared<Asking>();
+    try {
+        std::thread([asking, failure, question = std::move(question)]() mutable {
+            Answer answer = failure;
+            try {
+                answer = question();
+            } catch (...) {
+            }
+            std::lock_guard lock(asking->mutex);
+            asking->answer = std::move(answer);
+            asking->done.notify_all();
+        }).detach();
+    } catch (...) {
+        return std::nullopt; // no thread: no answer
+    }
+    std::unique_lock lock(asking->mutex);
+    asking->done.wait_until(lock, deadline, [&] { return asking->answer.has_value(); });
+    return asking->answer;
 }
 
 } // namespace
@@ -272,16 +326,33 @@ uno::Reference<frame::XDesktop2> OfficeConnection::desktop(bool mayStart, bool* 
         startedOfficeEnded(&code);
         if (!started() && !startOffice())
             return {};
+        unsigned long waitingFor = 0;
+        {
+            std::lock_guard lock(mutex_);
+            waitingFor = startGeneration_;
+        }
 
         // Wait for the office to open the pipe, at most the time allowed. A
         // launcher that ends with success has handed the request to an
         // office already running on the same profile, which opens the pipe.
+        // An office the program ended meanwhile, or a wait it gave up, ends
+        // the waiting.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        bool handedOver = false;
         for (;;) {
             if (const Link link = connectToPipe(); link.desktop.is())
                 return link.desktop;
-            if (startedOfficeEnded(&code) && code != 0)
-                return {};
+            if (startedOfficeEnded(&code)) {
+                if (code != 0)
+                    return {};
+                handedOver = true;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                if (!handedOver && startGeneration_ != waitingFor)
+                    return {};
+            }
+            stopIfGivenUp();
             if (std::chrono::steady_clock::now() >= deadline) {
                 if (slow)
                     *slow = true;
@@ -376,7 +447,9 @@ bool OfficeConnection::startOffice()
     if (rc != osl_Process_E_None)
         return false;
     started_ = process;
+    ++startGeneration_;
     startedAnswered_ = false;
+    startedShowed_ = false;
     return true;
 }
 
@@ -404,66 +477,144 @@ int OfficeConnection::startedProcessId()
     return int(info.Ident);
 }
 
-void OfficeConnection::endStartedOffice(bool force)
+void OfficeConnection::noteShown()
 {
-    startedOfficeEnded(nullptr);
-    if (!started()) {
-        drop();
-        return;
-    }
-    if (const uno::Reference<frame::XDesktop2> office = desktop(false); office.is()) {
-        try {
-            std::vector<uno::Reference<frame::XModel>> shown;
-            std::vector<uno::Reference<frame::XModel>> hidden;
-            const uno::Reference<container::XEnumeration> all = office->getComponents()->createEnumeration();
-            while (all->hasMoreElements()) {
-                const uno::Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
-                if (model.is())
-                    (isShown(model) ? shown : hidden).push_back(model);
-            }
-            // What is hidden is the program's own (a copy of a workbook read
-            // for the import, an export never shown): it goes first.
-            for (const uno::Reference<frame::XModel>& document : hidden)
-                closeQuietly(document);
-            // A document shown in it is the user's now: the office stays.
-            if (!shown.empty() && !force) {
-                drop();
-                return;
-            }
-            for (const uno::Reference<frame::XModel>& document : shown)
-                closeQuietly(document);
-            office->terminate();
-        } catch (...) {
-            // The bridge goes down while the office ends; that is expected.
-        }
-        drop();
-        endProcess(true);
-        return;
-    }
-    bool answered = false;
-    {
-        std::lock_guard lock(mutex_);
-        answered = startedAnswered_;
-    }
-    // It answered once and does not now: whether it holds a document of the
-    // user's is unknown, so it stays. One that never answered is still
-    // starting, or never will: nothing in it is anyone's, and it is not
-    // waited for.
-    drop();
-    if (!answered || force)
-        endProcess(answered);
+    std::lock_guard lock(mutex_);
+    if (started_)
+        startedShowed_ = true;
 }
 
-void OfficeConnection::endProcess(bool waitForItsEnd)
+OfficeConnection::Asked OfficeConnection::closeHiddenAndEnd(bool force)
+{
+    const uno::Reference<frame::XDesktop2> office = desktop(false);
+    if (!office.is())
+        return Asked::NoAnswer;
+    std::vector<uno::Reference<frame::XModel>> shown;
+    std::vector<uno::Reference<frame::XModel>> hidden;
+    try {
+        const uno::Reference<container::XEnumerationAccess> components = office->getComponents();
+        const uno::Reference<container::XEnumeration> all =
+            components.is() ? components->createEnumeration() : nullptr;
+        while (all.is() && all->hasMoreElements()) {
+            const uno::Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
+            if (!model.is())
+                continue;
+            switch (sightOf(model)) {
+            case Sight::Shown:
+                shown.push_back(model);
+                break;
+            case Sight::Hidden:
+                hidden.push_back(model);
+                break;
+            case Sight::Gone:
+                break;
+            }
+        }
+    } catch (...) {
+        // Half an answer: what the office holds is not known.
+        return Asked::NoAnswer;
+    }
+    // What is hidden is the program's own (a copy of a workbook read for
+    // the import, an export never shown): it goes first.
+    for (const uno::Reference<frame::XModel>& document : hidden)
+        closeQuietly(document);
+    // A document shown in it is the user's now: the office stays.
+    if (!shown.empty() && !force)
+        return Asked::ShowsADocument;
+    for (const uno::Reference<frame::XModel>& document : shown)
+        closeQuietly(document);
+    try {
+        office->terminate();
+    } catch (...) {
+        // The bridge goes down while the office ends; that is expected.
+    }
+    return Asked::Ending;
+}
+
+bool OfficeConnection::endStartedOffice(bool force, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    startedOfficeEnded(nullptr);
+    bool ours = false;
+    bool answered = false;
+    bool showed = false;
+    {
+        std::lock_guard lock(mutex_);
+        ours = started_ != nullptr;
+        answered = startedAnswered_;
+        showed = startedShowed_;
+    }
+    // None of this module's: only let go.
+    if (!ours) {
+        drop();
+        return true;
+    }
+    // One that never answered is still starting, or never will: nothing in
+    // it is anyone's, and it is not waited for.
+    if (!answered) {
+        drop();
+        endProcess(0ms);
+        return true;
+    }
+
+    // Asked on a thread of its own: the office may be busy with a request
+    // given up on (a load cannot be stopped half-way) or hung, and the time
+    // is bounded.
+    const std::optional<Asked> answer = askedUntil(deadline, Asked::NoAnswer, [this, force] { return closeHiddenAndEnd(force); });
+    drop();
+    if (answer == Asked::ShowsADocument)
+        return false;
+    if (answer == Asked::Ending) {
+        // It ends by itself; what is left of the time, and then it is killed.
+        endProcess(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero())));
+        return true;
+    }
+    // No answer in time. Nothing it ever held was shown: whatever it works
+    // on is the program's own, and it goes. Otherwise it may show a
+    // document of the user's, and stays as it is.
+    if (showed && !force)
+        return false;
+    endProcess(0ms);
+    return true;
+}
+
+OfficeConnection::Busy OfficeConnection::endBusyOffice(std::chrono::milliseconds within)
+{
+    // A question the office answers only when it is free: the list of its
+    // documents. One that cannot be reached at all (still starting, gone,
+    // its bridge down) works on nothing of the program's.
+    const std::optional<bool> reached = askedUntil(std::chrono::steady_clock::now() + within, false, [this] {
+        const uno::Reference<frame::XDesktop2> office = desktop(false);
+        if (!office.is())
+            return false;
+        const uno::Reference<container::XEnumerationAccess> components = office->getComponents();
+        return components.is() && components->createEnumeration().is();
+    });
+    if (reached)
+        return Busy::No;
+    {
+        std::lock_guard lock(mutex_);
+        // Not this module's, or one that may show a document of the user's.
+        if (!started_ || startedShowed_)
+            return Busy::Stays;
+    }
+    drop();
+    endProcess(0ms);
+    return Busy::Ended;
+}
+
+void OfficeConnection::endProcess(std::chrono::milliseconds waitForItsEnd)
 {
     oslProcess process = nullptr;
     {
         std::lock_guard lock(mutex_);
         std::swap(process, started_);
+        ++startGeneration_;
     }
     if (!process)
         return;
-    if (!hasEnded(process, nullptr, waitForItsEnd ? kShutDownWaitSeconds : 0)) {
+    if (!hasEnded(process, nullptr, waitForItsEnd)) {
 #ifdef UNX
         // The launcher waits on the office it started below it: end that
         // one too, or it would live on without its launcher.
@@ -474,7 +625,7 @@ void OfficeConnection::endProcess(bool waitForItsEnd)
                 kill(child, SIGKILL);
 #endif
         osl_terminateProcess(process);
-        hasEnded(process, nullptr, kShutDownWaitSeconds);
+        hasEnded(process, nullptr, kReapWait);
     }
     osl_freeProcessHandle(process);
 }

@@ -12,6 +12,7 @@
 #include <osl/process.h>
 #include <rtl/ustring.hxx>
 
+#include <chrono>
 #include <mutex>
 
 // A text as it crosses the module's C boundary (UTF-16 code units and a
@@ -48,12 +49,27 @@ public:
     // Forgets the connection without a request to the office.
     void drop();
 
-    // Ends the office this module started: its hidden documents (the
-    // program's own) closed first, then the office when it shows no
-    // document, or with force after closing those too, without saving;
-    // killed when it does not end within a few seconds, and at once when it
-    // never answered (still starting). Any other office is only let go.
-    void endStartedOffice(bool force);
+    // Ends the office this module started within about the time given: its
+    // hidden documents (the program's own) closed first, then the office
+    // when it shows no document, or with force after closing those too,
+    // without saving; killed when it has not ended by then. One that does
+    // not answer in that time (busy with work given up on, or hung) is
+    // killed at once when none of its documents was ever shown (nothing in
+    // it is the user's), and left as it is otherwise; one that never
+    // answered (still starting) is killed at once. Any other office is only
+    // let go. True when no office this module started is left.
+    bool endStartedOffice(bool force, std::chrono::milliseconds within);
+
+    // For an office that may still work on a request given up on: whether
+    // it answers within the time given; when it does not, the office this
+    // module started is ended, unasked, if none of its documents was ever
+    // shown, and any other stays.
+    enum class Busy { No, Ended, Stays };
+    Busy endBusyOffice(std::chrono::milliseconds within);
+
+    // A document of the office is about to be shown: from now on the
+    // office may hold something of the user's.
+    void noteShown();
 
     // The launcher's process id of the office this module started; 0 for none.
     int startedProcessId();
@@ -72,9 +88,13 @@ private:
     bool startOffice();
     bool started();
     bool startedOfficeEnded(sal_uInt32* exitCode);
+    // What the office answered when asked to close the program's documents
+    // and to end.
+    enum class Asked { Ending, ShowsADocument, NoAnswer };
+    Asked closeHiddenAndEnd(bool force);
     // Ends the launcher started and the office below it: killed when it has
-    // not ended by itself, at once or after a few seconds.
-    void endProcess(bool waitForItsEnd);
+    // not ended by itself within the time given.
+    void endProcess(std::chrono::milliseconds waitForItsEnd);
     rtl::OUString officeProgramUrl() const;
 
     std::mutex mutex_;
@@ -83,6 +103,11 @@ private:
     css::uno::Reference<css::uno::XComponentContext> localContext_;
     Link link_;
     oslProcess started_ = nullptr;
+    // Counts the starts and ends of offices, so that a wait for one started
+    // notices when it was ended meanwhile.
+    unsigned long startGeneration_ = 0;
     // Whether the office started answered on the pipe once.
     bool startedAnswered_ = false;
+    // Whether a document of it may have been shown since it started.
+    bool startedShowed_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/uno/XInterface.hpp>
 
 struct DutyOfficeDocument {
@@ -23,6 +24,17 @@ Result guarded(Result fallback, Request request)
     } catch (...) {
         return fallback;
     }
+}
+
+// The reference a request goes on with. An empty one (a document closed
+// meanwhile, an office going down) ends the request as UNO's own failures
+// do, never with a call through nothing.
+template <typename Interface>
+css::uno::Reference<Interface> present(const css::uno::Reference<Interface>& reference)
+{
+    if (!reference.is())
+        throw css::uno::RuntimeException("the office gave no object");
+    return reference;
 }
 
 // Closes a document without saving; nothing it throws escapes.

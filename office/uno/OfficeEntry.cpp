@@ -6,6 +6,8 @@
 #include "office/uno/OfficeConnection.h"
 #include "office/uno/OfficeRequests.h"
 
+#include <algorithm>
+
 using rtl::OUString;
 
 namespace {
@@ -39,12 +41,31 @@ void dropConnection()
     OfficeConnection::instance().drop();
 }
 
-void endStartedOffice(int force)
+int endStartedOffice(int force, int withinMs)
 {
     try {
-        OfficeConnection::instance().endStartedOffice(force != 0);
+        return OfficeConnection::instance().endStartedOffice(force != 0, std::chrono::milliseconds(std::max(0, withinMs)))
+            ? 1
+            : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int endBusyOffice(int withinMs)
+{
+    try {
+        switch (OfficeConnection::instance().endBusyOffice(std::chrono::milliseconds(std::max(0, withinMs)))) {
+        case OfficeConnection::Busy::No:
+            return 1;
+        case OfficeConnection::Busy::Ended:
+            return 2;
+        case OfficeConnection::Busy::Stays:
+            break;
+        }
     } catch (...) {
     }
+    return 0;
 }
 
 int startedProcessId()
@@ -65,6 +86,7 @@ const DutyOfficeApi kOfficeApi{
     &closeDocument,
     &releaseDocument,
     &endStartedOffice,
+    &endBusyOffice,
     &startedProcessId,
     &readCell,
     &columnWidth,

@@ -48,16 +48,16 @@ uno::Reference<Interface> pageStyleOf(const DutyOfficeDocument* document, const 
     OUString name;
     sheetProperties->getPropertyValue("PageStyle") >>= name;
     const uno::Reference<style::XStyleFamiliesSupplier> families(document->document, uno::UNO_QUERY_THROW);
-    const auto pageStyles =
-        families->getStyleFamilies()->getByName("PageStyles").get<uno::Reference<container::XNameAccess>>();
-    return pageStyles->getByName(name).get<uno::Reference<Interface>>();
+    const auto pageStyles = present(
+        present(families->getStyleFamilies())->getByName("PageStyles").get<uno::Reference<container::XNameAccess>>());
+    return present(pageStyles->getByName(name).get<uno::Reference<Interface>>());
 }
 
 uno::Reference<sheet::XHeaderFooterContent> contentOf(const uno::Reference<beans::XPropertySet>& style,
                                                       const char* property)
 {
-    return style->getPropertyValue(OUString::createFromAscii(property))
-        .get<uno::Reference<sheet::XHeaderFooterContent>>();
+    return present(style->getPropertyValue(OUString::createFromAscii(property))
+        .get<uno::Reference<sheet::XHeaderFooterContent>>());
 }
 
 table::BorderLine2 thinLine()
@@ -84,12 +84,12 @@ bool isPageNumber(const uno::Any& field)
 bool holdsPageNumber(const uno::Reference<text::XText>& text)
 {
     const uno::Reference<container::XEnumerationAccess> paragraphs(text, uno::UNO_QUERY_THROW);
-    const uno::Reference<container::XEnumeration> eachParagraph = paragraphs->createEnumeration();
+    const uno::Reference<container::XEnumeration> eachParagraph = present(paragraphs->createEnumeration());
     while (eachParagraph->hasMoreElements()) {
         const uno::Reference<container::XEnumerationAccess> portions(eachParagraph->nextElement(), uno::UNO_QUERY);
         if (!portions.is())
             continue;
-        const uno::Reference<container::XEnumeration> eachPortion = portions->createEnumeration();
+        const uno::Reference<container::XEnumeration> eachPortion = present(portions->createEnumeration());
         while (eachPortion->hasMoreElements()) {
             const uno::Reference<beans::XPropertySet> portion(eachPortion->nextElement(), uno::UNO_QUERY);
             OUString type;
@@ -128,10 +128,12 @@ int makePrintReady(DutyOfficeDocument* document, int sheet, int top, int left, i
         const OUString contentNames[] = {OUString::createFromAscii(kHeaderContent),
                                          OUString::createFromAscii(kFooterContent)};
         const uno::Sequence<uno::Any> contents = style->getPropertyValues(uno::Sequence<OUString>(contentNames, 2));
-        const auto headerContent = contents[0].get<uno::Reference<sheet::XHeaderFooterContent>>();
-        const auto footerContent = contents[1].get<uno::Reference<sheet::XHeaderFooterContent>>();
-        headerContent->getCenterText()->setString(ouStringOf(header, headerLength));
-        const uno::Reference<text::XText> middle = footerContent->getCenterText();
+        if (contents.getLength() < 2)
+            return 0;
+        const auto headerContent = present(contents[0].get<uno::Reference<sheet::XHeaderFooterContent>>());
+        const auto footerContent = present(contents[1].get<uno::Reference<sheet::XHeaderFooterContent>>());
+        present(headerContent->getCenterText())->setString(ouStringOf(header, headerLength));
+        const uno::Reference<text::XText> middle = present(footerContent->getCenterText());
         middle->setString(OUString::fromUtf8("第 "));
         const uno::Reference<lang::XMultiServiceFactory> factory(document->document, uno::UNO_QUERY_THROW);
         const uno::Reference<text::XTextContent> pageNumber(
@@ -188,11 +190,12 @@ int readPrintLayout(DutyOfficeDocument* document, int sheet, DutyOfficePrintLayo
         int row = 0;
         for (const char* property : {kHeaderContent, kFooterContent}) {
             const uno::Reference<sheet::XHeaderFooterContent> content = contentOf(style, property);
-            hand(receiver, context, row, 0, content->getLeftText()->getString());
-            hand(receiver, context, row, 1, content->getCenterText()->getString());
-            hand(receiver, context, row, 2, content->getRightText()->getString());
+            const uno::Reference<text::XText> middle = present(content->getCenterText());
+            hand(receiver, context, row, 0, present(content->getLeftText())->getString());
+            hand(receiver, context, row, 1, middle->getString());
+            hand(receiver, context, row, 2, present(content->getRightText())->getString());
             if (row == 1)
-                layout->footerHasPageNumber = holdsPageNumber(content->getCenterText()) ? 1 : 0;
+                layout->footerHasPageNumber = holdsPageNumber(middle) ? 1 : 0;
             ++row;
         }
         const uno::Reference<sheet::XPrintAreas> printAreas(target, uno::UNO_QUERY_THROW);

@@ -2,6 +2,7 @@
 
 #include "office/uno/GiveUp.h"
 #include "office/uno/OfficeAbi.h"
+#include "office/uno/OfficeDocument.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace css;
@@ -101,10 +103,13 @@ double nullDateOffset(const uno::Reference<sheet::XSpreadsheetDocument>& documen
     return double((to - from).count());
 }
 
+// The kinds of the numbers of a block of rows: from column a, its rows
+// counted from its first, which is row top of the sheet.
 class AreaKinds {
 public:
-    AreaKinds(int rows, int columns)
+    AreaKinds(int rows, int columns, sal_Int32 top)
         : columns_(columns)
+        , top_(top)
         , kinds_(std::size_t(rows) * std::size_t(columns), kGeneralNumber)
     {
     }
@@ -113,13 +118,29 @@ public:
     // result of a formula as TRUE or FALSE by itself.
     static constexpr int kGeneralNumber = -1;
 
+    // The cells of a range of the sheet (as the office names ranges) that
+    // lie in the block.
     void mark(const table::CellRangeAddress& a, int kind)
     {
-        const sal_Int32 lastRow = std::min<sal_Int32>(a.EndRow, sal_Int32(kinds_.size() / columns_) - 1);
-        const sal_Int32 lastColumn = std::min<sal_Int32>(a.EndColumn, columns_ - 1);
-        for (sal_Int32 r = a.StartRow; r <= lastRow; ++r)
-            for (sal_Int32 c = a.StartColumn; c <= lastColumn; ++c)
-                kinds_[std::size_t(r) * columns_ + std::size_t(c)] = kind;
+        const table::CellRangeAddress in = within(a);
+        for (sal_Int32 r = in.StartRow; r <= in.EndRow; ++r)
+            for (sal_Int32 c = in.StartColumn; c <= in.EndColumn; ++c)
+                markAt(r, c, kind);
+    }
+    void markAt(sal_Int32 row, sal_Int32 column, int kind)
+    {
+        kinds_[std::size_t(row) * columns_ + std::size_t(column)] = kind;
+    }
+    // A range of the sheet as rows and columns of the block, cut to it
+    // (empty, with its end before its start, when it lies outside).
+    table::CellRangeAddress within(const table::CellRangeAddress& a) const
+    {
+        table::CellRangeAddress in = a;
+        in.StartRow = std::max<sal_Int32>(0, a.StartRow - top_);
+        in.EndRow = std::min<sal_Int32>(a.EndRow - top_, rows() - 1);
+        in.StartColumn = std::max<sal_Int32>(0, a.StartColumn);
+        in.EndColumn = std::min<sal_Int32>(a.EndColumn, columns() - 1);
+        return in;
     }
     int at(int row, int column) const { return kinds_[std::size_t(row) * columns_ + std::size_t(column)]; }
     int rows() const { return int(kinds_.size() / columns_); }
@@ -127,20 +148,19 @@ public:
 
 private:
     std::size_t columns_;
+    sal_Int32 top_;
     std::vector<int> kinds_;
 };
 
-// The kinds of the numeric cells of the area, from the number formats in
-// use: one request per distinct format, not per cell.
-void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& document,
-                       const uno::Reference<table::XCellRange>& area, AreaKinds& kinds)
+// The kinds of the numeric cells of the block, from the number formats in
+// use: one request per distinct format, not per cell; kindOfKey keeps what
+// earlier blocks learnt of the formats.
+void markNumberFormats(const uno::Reference<util::XNumberFormats>& formats, const uno::Reference<table::XCellRange>& area,
+                       std::map<sal_Int32, int>& kindOfKey, AreaKinds& kinds)
 {
-    const uno::Reference<util::XNumberFormats> formats
-        = uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats();
     const uno::Reference<container::XIndexAccess> groups
-        = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(area, uno::UNO_QUERY_THROW)
-              ->getUniqueCellFormatRanges();
-    std::map<sal_Int32, int> kindOfKey;
+        = present(uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(area, uno::UNO_QUERY_THROW)
+              ->getUniqueCellFormatRanges());
     const sal_Int32 count = groups->getCount();
     for (sal_Int32 i = 0; i < count; ++i) {
         const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
@@ -171,7 +191,7 @@ void markNumberFormats(const uno::Reference<sheet::XSpreadsheetDocument>& docume
 
 // A block of formula cells that holds candidates for a logical result.
 struct FormulaBlock {
-    table::CellRangeAddress address; // within the area
+    table::CellRangeAddress address; // rows and columns of the block of rows read
     uno::Reference<table::XCellRange> range;
     uno::Sequence<uno::Sequence<OUString>> formulas;
 };
@@ -189,8 +209,8 @@ void markEnteredLogical(const uno::Reference<util::XNumberFormats>& formats, con
     const uno::Sequence<uno::Sequence<uno::Any>> results
         = uno::Reference<sheet::XCellRangeData>(block.range, uno::UNO_QUERY_THROW)->getDataArray();
     const uno::Reference<container::XIndexAccess> groups
-        = uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block.range, uno::UNO_QUERY_THROW)
-              ->getUniqueCellFormatRanges();
+        = present(uno::Reference<sheet::XUniqueCellFormatRangesSupplier>(block.range, uno::UNO_QUERY_THROW)
+              ->getUniqueCellFormatRanges());
     const sal_Int32 count = groups->getCount();
     for (sal_Int32 i = 0; i < count; ++i) {
         const uno::Reference<sheet::XSheetCellRanges> group(groups->getByIndex(i), uno::UNO_QUERY_THROW);
@@ -205,11 +225,13 @@ void markEnteredLogical(const uno::Reference<util::XNumberFormats>& formats, con
         }
         if (!known->second)
             continue;
-        for (const table::CellRangeAddress& g : group->getRangeAddresses())
-            for (sal_Int32 r = g.StartRow; r <= std::min(g.EndRow, a.EndRow); ++r)
-                for (sal_Int32 c = g.StartColumn; c <= std::min(g.EndColumn, a.EndColumn); ++c)
+        for (const table::CellRangeAddress& sheetRange : group->getRangeAddresses()) {
+            const table::CellRangeAddress g = kinds.within(sheetRange);
+            for (sal_Int32 r = std::max(g.StartRow, a.StartRow); r <= std::min(g.EndRow, a.EndRow); ++r)
+                for (sal_Int32 c = std::max(g.StartColumn, a.StartColumn); c <= std::min(g.EndColumn, a.EndColumn); ++c)
                     if (candidate(r, c) && results[r - a.StartRow][c - a.StartColumn] == data[r][c])
-                        kinds.mark(table::CellRangeAddress(0, c, r, c, r), kDutyCellLogical);
+                        kinds.markAt(r, c, kDutyCellLogical);
+        }
     }
 }
 
@@ -222,7 +244,7 @@ void enterCandidatesAgain(const FormulaBlock& block, const IsCandidate& candidat
         for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
             if (candidate(r, c)) {
                 try {
-                    block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow)
+                    present(block.range->getCellByPosition(c - a.StartColumn, r - a.StartRow))
                         ->setFormula(block.formulas[r - a.StartRow][c - a.StartColumn]);
                 } catch (const uno::RuntimeException&) {
                     // part of an array formula: its saved number stands
@@ -258,20 +280,19 @@ bool enterBlockAgain(const FormulaBlock& block)
 // number.
 void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
                         const uno::Reference<table::XCellRange>& area,
-                        const uno::Sequence<uno::Sequence<uno::Any>>& data, AreaKinds& kinds)
+                        const uno::Sequence<uno::Sequence<uno::Any>>& data, std::map<sal_Int32, bool>& logicalFormat,
+                        AreaKinds& kinds)
 {
     const IsCandidate candidate = [&](sal_Int32 r, sal_Int32 c) {
         double number = -1;
         return kinds.at(r, c) == AreaKinds::kGeneralNumber && (data[r][c] >>= number) && (number == 0 || number == 1);
     };
     const uno::Reference<sheet::XSheetCellRanges> formulas
-        = uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
-              ->queryFormulaCells(sheet::FormulaResult::VALUE);
+        = present(uno::Reference<sheet::XCellRangesQuery>(area, uno::UNO_QUERY_THROW)
+              ->queryFormulaCells(sheet::FormulaResult::VALUE));
     std::vector<FormulaBlock> blocks;
     for (const table::CellRangeAddress& found : formulas->getRangeAddresses()) {
-        table::CellRangeAddress a = found;
-        a.EndRow = std::min<sal_Int32>(a.EndRow, kinds.rows() - 1);
-        a.EndColumn = std::min<sal_Int32>(a.EndColumn, kinds.columns() - 1);
+        const table::CellRangeAddress a = kinds.within(found);
         bool any = false;
         for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
             for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
@@ -294,7 +315,6 @@ void markLogicalResults(const uno::Reference<util::XNumberFormats>& formats,
                     return true;
         return false;
     };
-    std::map<sal_Int32, bool> logicalFormat;
     for (const FormulaBlock& block : blocks) {
         stopIfGivenUp();
         if (entersAlone(block) || !enterBlockAgain(block))
@@ -330,8 +350,8 @@ std::vector<bool> formulaCellsOf(const uno::Reference<table::XCellRange>& block,
 {
     std::vector<bool> formula(std::size_t(rows) * std::size_t(columns), false);
     const uno::Reference<sheet::XSheetCellRanges> found
-        = uno::Reference<sheet::XCellRangesQuery>(block, uno::UNO_QUERY_THROW)
-              ->queryContentCells(sheet::CellFlags::FORMULA);
+        = present(uno::Reference<sheet::XCellRangesQuery>(block, uno::UNO_QUERY_THROW)
+              ->queryContentCells(sheet::CellFlags::FORMULA));
     const uno::Reference<sheet::XCellRangeAddressable> origin(block, uno::UNO_QUERY_THROW);
     const table::CellRangeAddress o = origin->getRangeAddress();
     for (const table::CellRangeAddress& a : found->getRangeAddresses())
@@ -381,25 +401,65 @@ void putExactTexts(const uno::Reference<table::XCellRange>& block, uno::Sequence
     }
 }
 
-// Every value of the area, a block of rows at a time: texts (exact),
-// numbers, and nothing (a void) for a formula that gives an error.
-uno::Sequence<uno::Sequence<uno::Any>> readValues(const uno::Reference<table::XCellRange>& area, sal_Int32 lastColumn,
-                                                  sal_Int32 lastRow)
+// What the reading of one sheet learns once for all its blocks of rows.
+struct SheetFormats {
+    uno::Reference<util::XNumberFormats> formats;
+    std::map<sal_Int32, int> kindOfKey;
+    std::map<sal_Int32, bool> logicalFormat;
+    std::optional<double> dayOffset;
+};
+
+// Hands over the cells of a block of rows that are not empty, the block's
+// first row being row top of the sheet: texts (exact), numbers by the kind
+// their format gives them, errors as their cells show them.
+void handBlock(const uno::Reference<sheet::XSpreadsheetDocument>& document, const uno::Reference<table::XCellRange>& block,
+               sal_Int32 top, const uno::Sequence<uno::Sequence<uno::Any>>& data, SheetFormats& known,
+               const std::function<void(const SheetCell&)>& take)
 {
-    uno::Sequence<uno::Sequence<uno::Any>> data(lastRow + 1);
-    uno::Sequence<uno::Any>* rows = data.getArray();
-    for (sal_Int32 top = 0; top <= lastRow; top += kRowsPerBlock) {
+    const int rows = data.getLength();
+    const int columns = rows > 0 ? data[0].getLength() : 0;
+    if (rows == 0 || columns == 0)
+        return;
+    bool anyNumber = false;
+    for (const auto& row : data)
+        for (const uno::Any& value : row)
+            anyNumber = anyNumber || value.getValueTypeClass() == uno::TypeClass_DOUBLE;
+    AreaKinds kinds(rows, columns, top);
+    if (anyNumber) {
+        if (!known.formats.is())
+            known.formats = present(
+                uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats());
         stopIfGivenUp();
-        const sal_Int32 bottom = std::min(lastRow, top + kRowsPerBlock - 1);
-        const uno::Reference<table::XCellRange> block = area->getCellRangeByPosition(0, top, lastColumn, bottom);
-        uno::Sequence<uno::Sequence<uno::Any>> values
-            = uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->getDataArray();
-        putExactTexts(block, values);
-        for (sal_Int32 r = 0; r < values.getLength(); ++r)
-            rows[top + r] = std::move(values.getArray()[r]);
-        noteBlockDone();
+        markNumberFormats(known.formats, block, known.kindOfKey, kinds);
+        stopIfGivenUp();
+        markLogicalResults(known.formats, block, data, known.logicalFormat, kinds);
+        if (!known.dayOffset)
+            known.dayOffset = nullDateOffset(document);
     }
-    return data;
+
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns && c < data[r].getLength(); ++c) {
+            const uno::Any& value = data[r][c];
+            SheetCell cell{int(top) + r, c, kDutyCellEmpty, 0, OUString()};
+            if (value.getValueTypeClass() == uno::TypeClass_STRING) {
+                value >>= cell.text;
+                if (cell.text.isEmpty())
+                    continue;
+                cell.kind = kDutyCellText;
+            } else if (value.getValueTypeClass() == uno::TypeClass_DOUBLE) {
+                value >>= cell.number;
+                cell.kind = kinds.at(r, c) == AreaKinds::kGeneralNumber ? int(kDutyCellNumber) : kinds.at(r, c);
+                if (cell.kind == kDutyCellDate || cell.kind == kDutyCellTime || cell.kind == kDutyCellDateTime)
+                    cell.number += known.dayOffset.value_or(0);
+            } else {
+                // An error: its text, as the cell shows it, one request each.
+                const uno::Reference<text::XText> shown(block->getCellByPosition(c, r), uno::UNO_QUERY_THROW);
+                cell.text = shown->getString();
+                cell.kind = kDutyCellError;
+            }
+            take(cell);
+        }
+    }
 }
 
 } // namespace
@@ -426,68 +486,37 @@ bool isWorkbookFilter(const OUString& filterName)
            || filterName == "calc8_template" || filterName == "OpenDocument Spreadsheet Flat XML";
 }
 
-SheetArea readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name,
-                        int maxColumns)
+bool readSheetArea(const uno::Reference<sheet::XSpreadsheetDocument>& document, const OUString& name, int maxColumns,
+                   const std::function<void(int rows, int columns)>& size,
+                   const std::function<void(const SheetCell&)>& take)
 {
-    SheetArea result;
     const uno::Reference<container::XNameAccess> sheets(document->getSheets(), uno::UNO_QUERY_THROW);
     const OUString found = sheetNamed(document, sheets, name);
     if (found.isEmpty())
-        return result;
+        return false;
     const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByName(found), uno::UNO_QUERY_THROW);
 
-    const uno::Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    const uno::Reference<sheet::XSheetCellCursor> cursor = present(sheet->createCursor());
     uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
     const table::CellRangeAddress end
         = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
     // Only the columns asked for: a value far to the right costs nothing.
     const sal_Int32 lastColumn = maxColumns > 0 ? std::min<sal_Int32>(end.EndColumn, maxColumns - 1) : end.EndColumn;
-    const uno::Reference<table::XCellRange> area = sheet->getCellRangeByPosition(0, 0, lastColumn, end.EndRow);
+    const uno::Reference<table::XCellRange> area = present(sheet->getCellRangeByPosition(0, 0, lastColumn, end.EndRow));
+    size(end.EndRow + 1, lastColumn + 1);
 
-    const uno::Sequence<uno::Sequence<uno::Any>> data = readValues(area, lastColumn, end.EndRow);
-    result.found = true;
-    result.rows = data.getLength();
-    result.columns = result.rows > 0 ? data[0].getLength() : 0;
-    if (result.rows == 0 || result.columns == 0)
-        return result;
-
-    bool anyNumber = false;
-    for (const auto& row : data)
-        for (const uno::Any& value : row)
-            anyNumber = anyNumber || value.getValueTypeClass() == uno::TypeClass_DOUBLE;
-    AreaKinds kinds(result.rows, result.columns);
-    double dayOffset = 0;
-    if (anyNumber) {
+    // A block of rows at a time, each read with one request and handed
+    // over before the next: the sheet is never held whole.
+    SheetFormats known;
+    for (sal_Int32 top = 0; top <= end.EndRow; top += kRowsPerBlock) {
         stopIfGivenUp();
-        markNumberFormats(document, area, kinds);
-        stopIfGivenUp();
-        markLogicalResults(uno::Reference<util::XNumberFormatsSupplier>(document, uno::UNO_QUERY_THROW)->getNumberFormats(), area, data, kinds);
-        dayOffset = nullDateOffset(document);
+        const sal_Int32 bottom = std::min(end.EndRow, top + kRowsPerBlock - 1);
+        const uno::Reference<table::XCellRange> block = present(area->getCellRangeByPosition(0, top, lastColumn, bottom));
+        uno::Sequence<uno::Sequence<uno::Any>> values
+            = uno::Reference<sheet::XCellRangeData>(block, uno::UNO_QUERY_THROW)->getDataArray();
+        putExactTexts(block, values);
+        noteBlockDone();
+        handBlock(document, block, top, values, known, take);
     }
-
-    stopIfGivenUp();
-    for (int r = 0; r < result.rows; ++r) {
-        for (int c = 0; c < result.columns && c < data[r].getLength(); ++c) {
-            const uno::Any& value = data[r][c];
-            SheetCell cell{r, c, kDutyCellEmpty, 0, OUString()};
-            if (value.getValueTypeClass() == uno::TypeClass_STRING) {
-                value >>= cell.text;
-                if (cell.text.isEmpty())
-                    continue;
-                cell.kind = kDutyCellText;
-            } else if (value.getValueTypeClass() == uno::TypeClass_DOUBLE) {
-                value >>= cell.number;
-                cell.kind = kinds.at(r, c) == AreaKinds::kGeneralNumber ? int(kDutyCellNumber) : kinds.at(r, c);
-                if (cell.kind == kDutyCellDate || cell.kind == kDutyCellTime || cell.kind == kDutyCellDateTime)
-                    cell.number += dayOffset;
-            } else {
-                // An error: its text, as the cell shows it, one request each.
-                const uno::Reference<text::XText> shown(area->getCellByPosition(c, r), uno::UNO_QUERY_THROW);
-                cell.text = shown->getString();
-                cell.kind = kDutyCellError;
-            }
-            result.cells.push_back(std::move(cell));
-        }
-    }
-    return result;
+    return true;
 }

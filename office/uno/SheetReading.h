@@ -1,12 +1,12 @@
 #pragma once
 
-// Reading one sheet of a loaded workbook into memory, with as few requests
-// to the office as the values allow.
+// Reading one sheet of a loaded workbook, with as few requests to the
+// office as the values allow.
 
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <rtl/ustring.hxx>
 
-#include <vector>
+#include <functional>
 
 struct SheetCell {
     int row = 0;
@@ -16,19 +16,16 @@ struct SheetCell {
     rtl::OUString text;
 };
 
-struct SheetArea {
-    bool found = false;
-    int rows = 0;
-    int columns = 0;
-    std::vector<SheetCell> cells; // the cells that are not empty, row by row
-};
-
-// The used area from a1 of the sheet named name, Latin letters compared
-// without regard to case (an exact match first), of it only the first
-// maxColumns columns (all for 0). Texts hold the cells' exact characters.
-// Throws what UNO throws.
-SheetArea readSheetArea(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document,
-                        const rtl::OUString& name, int maxColumns);
+// Reads the used area from a1 of the sheet named name, Latin letters
+// compared without regard to case (an exact match first), of it only the
+// first maxColumns columns (all for 0): tells size its rows and columns,
+// then hands take every cell that is not empty, row by row, a block of rows
+// at a time (the sheet is never held whole). Texts hold the cells' exact
+// characters. False without such a sheet; throws what UNO throws, and
+// whatever was handed over then is no reading.
+bool readSheetArea(const css::uno::Reference<css::sheet::XSpreadsheetDocument>& document, const rtl::OUString& name,
+                   int maxColumns, const std::function<void(int rows, int columns)>& size,
+                   const std::function<void(const SheetCell&)>& take);
 
 // The name of the filter the office loaded the document with.
 rtl::OUString loadFilterOf(const css::uno::Reference<css::uno::XInterface>& component);

@@ -37,7 +37,8 @@ namespace {
 uno::Reference<awt::XWindow> windowOf(const DutyOfficeDocument* document)
 {
     const uno::Reference<frame::XModel> model(document->document, uno::UNO_QUERY_THROW);
-    return model->getCurrentController()->getFrame()->getContainerWindow();
+    const uno::Reference<frame::XFrame> frame = present(model->getCurrentController())->getFrame();
+    return present(present(frame)->getContainerWindow());
 }
 
 // Rows stored with one request each: a give-up ends the writing after the
@@ -142,7 +143,7 @@ std::vector<bool> fitRepeatingColumns(const uno::Reference<sheet::XSpreadsheet>&
 uno::Reference<beans::XPropertySet> columnOf(const DutyOfficeDocument* document, int sheet, int column)
 {
     const uno::Reference<table::XColumnRowRange> columns(sheetAt(document, sheet), uno::UNO_QUERY_THROW);
-    return uno::Reference<beans::XPropertySet>(columns->getColumns()->getByIndex(column), uno::UNO_QUERY_THROW);
+    return uno::Reference<beans::XPropertySet>(present(columns->getColumns())->getByIndex(column), uno::UNO_QUERY_THROW);
 }
 
 } // namespace
@@ -162,7 +163,7 @@ uno::Reference<sheet::XSpreadsheet> sheetAt(const DutyOfficeDocument* document, 
     const uno::Reference<container::XIndexAccess> sheets(document->document->getSheets(), uno::UNO_QUERY_THROW);
     // Taken out of the answer as it is: a query would be one more round
     // trip to the office.
-    return sheets->getByIndex(index).get<uno::Reference<sheet::XSpreadsheet>>();
+    return present(sheets->getByIndex(index).get<uno::Reference<sheet::XSpreadsheet>>());
 }
 
 DutyOfficeDocument* newSpreadsheet()
@@ -187,7 +188,10 @@ int showDocument(DutyOfficeDocument* document)
     if (!document)
         return 0;
     return guarded(0, [&] {
-        windowOf(document)->setVisible(true);
+        const uno::Reference<awt::XWindow> window = windowOf(document);
+        // From here on the office may hold a document of the user's.
+        OfficeConnection::instance().noteShown();
+        window->setVisible(true);
         return 1;
     });
 }
@@ -234,7 +238,7 @@ int readCell(DutyOfficeDocument* document, int sheet, int row, int column, DutyO
     if (!document || !receiver)
         return 0;
     return guarded(0, [&] {
-        const uno::Reference<table::XCell> cell = sheetAt(document, sheet)->getCellByPosition(column, row);
+        const uno::Reference<table::XCell> cell = present(sheetAt(document, sheet)->getCellByPosition(column, row));
         int kind = kDutyCellEmpty;
         switch (cell->getType()) {
         case table::CellContentType_VALUE:

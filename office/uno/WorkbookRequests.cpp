@@ -89,17 +89,20 @@ int readUsedArea(DutyOfficeDocument* document, const char16_t* name, int length,
     if (!document || !document->document.is())
         return 0;
     return guarded(0, [&] {
-        const SheetArea area = readSheetArea(document->document, ouStringOf(name, length), maxColumns);
-        if (!area.found)
-            return 0;
-        if (rows)
-            *rows = area.rows;
-        if (columns)
-            *columns = area.columns;
-        if (receiver)
-            for (const SheetCell& cell : area.cells)
-                receiver(context, cell.row, cell.column, cell.kind, cell.number,
-                         reinterpret_cast<const char16_t*>(cell.text.getStr()), cell.text.getLength());
-        return 1;
+        return readSheetArea(
+                   document->document, ouStringOf(name, length), maxColumns,
+                   [&](int areaRows, int areaColumns) {
+                       if (rows)
+                           *rows = areaRows;
+                       if (columns)
+                           *columns = areaColumns;
+                   },
+                   [&](const SheetCell& cell) {
+                       if (receiver)
+                           receiver(context, cell.row, cell.column, cell.kind, cell.number,
+                                    reinterpret_cast<const char16_t*>(cell.text.getStr()), cell.text.getLength());
+                   })
+            ? 1
+            : 0;
     });
 }

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "import/RosterImport.h"
 #include "import/WorkbookDatabase.h"
+#include "office/CalcDocument.h"
 #include "office/OfficeCall.h"
 #include "office/uno/OfficeAbi.h"
 #include "tests/support/TableTexts.h"
@@ -17,7 +18,9 @@
 #include "tests/support/TestSupport.h"
 #include "ui/CommonDialog.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -145,25 +148,45 @@ long long cpuTicks(const QString& pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
 }
 
-// A workbook of a title row and that many people, each name holding a tab
-// and a line break, made by LibreOffice from CSV.
-QString workbookWithTabs(const QTemporaryDir& dir, int rows)
+// An .xls made by LibreOffice from the text of a CSV file (comma, double
+// quote, UTF-8) read with the filter options given after those.
+QString xlsOfCsv(const QTemporaryDir& dir, const QByteArray& text, const QString& options = QStringLiteral("1"))
 {
     QFile csv(dir.filePath("sheet1.csv"));
     if (!csv.open(QIODevice::WriteOnly))
         return QString();
-    QByteArray text = "姓名,职务,性别\n";
-    for (int i = 1; i <= rows; ++i)
-        text += "\"人\t员\n" + QByteArray::number(i) + "\",值班人员,男\n";
     csv.write(text);
     csv.close();
     QProcess office;
     office.start("soffice", {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                             "--headless", "--norestore", "--infilter=CSV:44,34,76,1", "--convert-to",
+                             "--headless", "--norestore", "--infilter=CSV:44,34,76," + options, "--convert-to",
                              "xls:MS Excel 97", "--outdir", dir.path(), csv.fileName()});
     if (!office.waitForFinished(240000) || office.exitCode() != 0)
         return QString();
     return dir.filePath("sheet1.xls");
+}
+
+// A workbook of a title row and that many people, each name holding a tab
+// and a line break, made by LibreOffice from CSV.
+QString workbookWithTabs(const QTemporaryDir& dir, int rows)
+{
+    QByteArray text = "姓名,职务,性别\n";
+    for (int i = 1; i <= rows; ++i)
+        text += "\"人\t员\n" + QByteArray::number(i) + "\",值班人员,男\n";
+    return xlsOfCsv(dir, text);
+}
+
+// A workbook the office takes many seconds to load, small on disk: a sheet
+// of some 1.9 GB of XML (a text of 1,800 letters in each of 1,048,576
+// rows) in a zip of some 12 MB.
+QString slowWorkbook(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QProcess maker;
+    maker.start("python3", {TESTS_SUPPORT_DIR "/make-slow-workbook.py", path});
+    if (!maker.waitForFinished(120000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0)
+        return QString();
+    return path;
 }
 
 } // namespace
@@ -194,6 +217,9 @@ private slots:
     void stoppedOfficeFailsTheConnection();
     void officeStoppingWhileReadingFailsTheImport();
     void givenUpReadingStops();
+    void valuesOfEveryBlockOfRowsImportAsTheyShow();
+    void givenUpLoadLeavesTheNextImportItsOffice_data();
+    void givenUpLoadLeavesTheNextImportItsOffice();
     // Ends the office: the last test of this binary.
     void officeWithoutDocumentsEndsWithTheProgram();
 
@@ -651,6 +677,112 @@ void OfficeImportTest::givenUpReadingStops()
     // The next import connects anew and reads in full.
     QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "small")), QStringList{"导入结束！"});
     QCOMPARE(file.rows().size(), 4);
+}
+
+// The sheet is read and handed over a block of 4,096 rows at a time: dates,
+// numbers and the logical results of formulas in every block import as
+// they show, whichever row they are in.
+void OfficeImportTest::valuesOfEveryBlockOfRowsImportAsTheyShow()
+{
+    QTemporaryDir dir;
+    QByteArray text = "姓名,职务,性别\n";
+    People expected = kStored;
+    for (int i = 1; i <= 10000; ++i) {
+        const QByteArray post = i % 7 == 0 ? "2016-02-29" : i % 5 == 0 ? QByteArray::number(i * 10) : "值班人员";
+        const QByteArray gender = i % 3 == 0 ? "=1<0" : i % 4 == 0 ? "=1>0" : "男";
+        text += "人员" + QByteArray::number(i) + ',' + post + ',' + gender + '\n';
+        expected.append({QStringLiteral("人员%1").arg(i), QString::fromUtf8(post),
+                         i % 3 == 0 ? "FALSE" : i % 4 == 0 ? "TRUE" : "男"});
+    }
+    // Special numbers (dates) detected, formulas evaluated.
+    const QString path = xlsOfCsv(dir, text, "1,,0,false,true,false,false,false,-1,true");
+    QVERIFY2(!path.isEmpty(), "LibreOffice could not make the workbook");
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+
+    QCOMPARE(importFile(*window, path), QStringList{"导入结束！"});
+    const People stored = file.rows();
+    QCOMPARE(stored.size(), expected.size());
+    for (qsizetype r = 0; r < stored.size(); ++r)
+        QVERIFY2(stored[r] == expected[r], qPrintable(QStringLiteral("row %1: %2 %3 %4").arg(r).arg(
+                                                stored[r].姓名, stored[r].职务, stored[r].性别)));
+}
+
+void OfficeImportTest::givenUpLoadLeavesTheNextImportItsOffice_data()
+{
+    QTest::addColumn<QString>("workbook");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("tableShown");
+    // The office holds still while it loads an OpenDocument workbook, and
+    // answers beside the load of an Office Open XML one.
+    QTest::newRow("ods, time limit") << "slow.ods" << false << false;
+    QTest::newRow("ods, 取消") << "slow.ods" << true << false;
+    QTest::newRow("xlsx, 取消") << "slow.xlsx" << true << false;
+    // An exported table shows in it: the office is the user's as well.
+    QTest::newRow("ods, 取消, a table shown") << "slow.ods" << true << true;
+}
+
+// The office goes on loading a workbook given up on long after the wait for
+// it ended: the next import gets an office all the same, within a time
+// limit for reading its workbook that the load outlasts. A fresh one where
+// the office only ever held the program's hidden copies; where it shows an
+// exported table, the same office, once the next import has waited for it
+// (with its window and "取消").
+void OfficeImportTest::givenUpLoadLeavesTheNextImportItsOffice()
+{
+    QFETCH(QString, workbook);
+    QFETCH(bool, cancel);
+    QFETCH(bool, tableShown);
+    QTemporaryDir dir;
+    const QString slow = slowWorkbook(dir, workbook);
+    QVERIFY2(!slow.isEmpty(), "the slow workbook could not be made");
+    RosterFile file(kStored);
+    const std::unique_ptr<MainWindow> window = startMainWindow(file);
+    QVERIFY(window);
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls")), QStringList{"导入结束！"});
+    if (tableShown) {
+        ScriptedMessages none;
+        QTest::mouseClick(window->findChild<QPushButton*>("按钮_导出"), Qt::LeftButton);
+        QVERIFY(none.shown.isEmpty());
+        QVERIFY(window->Excel工作簿1.document() && window->Excel工作簿1.document()->isVisible());
+    }
+    const auto closeTable = qScopeGuard([&] {
+        if (tableShown && window->Excel工作簿1.document())
+            window->Excel工作簿1.document()->close();
+    });
+    const QList<int> office = office_->processes();
+
+    QStringList waitedFor;
+    OfficeWaitHook::setResponder([&](QDialog& wait) {
+        waitedFor << wait.findChild<QLabel*>("标签_等待")->text();
+        QVERIFY(wait.findChild<QPushButton*>("按钮_取消"));
+        if (cancel && waitedFor.last() == "正在读取工作簿……")
+            QTest::mouseClick(wait.findChild<QPushButton*>("按钮_取消"), Qt::LeftButton);
+    });
+    const auto noHook = qScopeGuard([] {
+        OfficeWaitHook::clear();
+        OfficeCall::setLimitsForTests(std::nullopt);
+    });
+    OfficeCall::Limits limits;
+    limits.request = cancel ? 600s : 2s;
+    limits.showWindowAfter = 0ms;
+    OfficeCall::setLimitsForTests(limits);
+    QCOMPARE(importFile(*window, slow), QStringList{"连接失败"});
+    QCOMPARE(waitedFor, (QStringList{"正在启动 LibreOffice……", "正在读取工作簿……"}));
+    QCOMPARE(file.rows().size(), 4);
+
+    limits.request = 5s;
+    OfficeCall::setLimitsForTests(limits);
+    waitedFor.clear();
+    cancel = false;
+    QCOMPARE(importFile(*window, copyOfWorkbook(dir, "three-people.xls", "again")), QStringList{"导入结束！"});
+    QCOMPARE(file.rows().size(), 7);
+    QVERIFY(waitedFor.contains("正在启动 LibreOffice……"));
+    if (tableShown) {
+        QCOMPARE(office_->processes(), office);
+        QVERIFY(window->Excel工作簿1.document()->isVisible());
+    }
 }
 
 void OfficeImportTest::officeWithoutDocumentsEndsWithTheProgram()

@@ -34,7 +34,7 @@ TestOffice::~TestOffice()
         return;
     // A stopped office would never answer the request to end.
     resume();
-    office_->endStartedOffice(1);
+    office_->endStartedOffice(1, 10000);
     office_->setStartSettings(nullptr);
     endWhatIsLeft();
 }
