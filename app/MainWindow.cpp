@@ -291,10 +291,10 @@ void MainWindow::showDutyCounts()
 {
     const DutyCounts counts = countDuties(*grid_, panel_->names());
     const DutyCountsActions onPaper{
-        [this, &counts](QWidget* over) { printing_->printTable(dutyCountsTable(counts), over); },
-        [this, &counts](QWidget* over) {
-            printing_->exportTablePdf(dutyCountsTable(counts),
-                                      counts.range.isEmpty() ? kDutyCountsTitle : kDutyCountsTitle + u' ' + counts.range,
+        [this](QWidget* over, const DutyCounts& shown) { printing_->printTable(dutyCountsTable(shown), over); },
+        [this](QWidget* over, const DutyCounts& shown) {
+            printing_->exportTablePdf(dutyCountsTable(shown),
+                                      shown.range.isEmpty() ? kDutyCountsTitle : kDutyCountsTitle + u' ' + shown.range,
                                       over);
         },
     };

@@ -15,6 +15,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
+
 namespace {
 
 // What the window and Qt's own dialogs need before they are built: the
@@ -43,6 +45,10 @@ void ProgramStart::prepareProcess()
 {
     // Before anything can hold the password.
     ProcessHardening::forbidCoreDumps();
+    // Whoever started the program may have left SIGCHLD ignored, and then
+    // the end of no program it starts can be waited for (xdg-mime's answer,
+    // xdg-open's verdict).
+    std::signal(SIGCHLD, SIG_DFL);
 
     QApplication::setApplicationName(QStringLiteral("duty-roster"));
     TerminationSignals::endProgramOnTermination();

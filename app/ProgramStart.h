@@ -9,11 +9,11 @@ class MainWindow;
 
 // The start of the program, step by step: termination signals are caught
 // and the session bus is checked; the process stops writing core dumps,
-// termination signals end it as closing its window does, and the
-// working directory becomes the program's folder; then the
-// roster file starts opening on a thread of its own while the program's
-// icon and Qt's Chinese are set up and the main window is built hidden,
-// prepared and shown centred.
+// hears its children's ends (SIGCHLD as by default), termination signals
+// end it as closing its window does, and the working directory becomes
+// the program's folder; then the roster file starts opening on a thread of
+// its own while the program's icon and Qt's Chinese are set up and the
+// main window is built hidden, prepared and shown centred.
 namespace ProgramStart {
 
 // Before QApplication: from here until the window shows, a termination

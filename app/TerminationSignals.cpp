@@ -58,13 +58,21 @@ void TerminationSignals::catchSignals()
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0
         || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, watchSocket) != 0)
         return;
-    std::thread(watchTheStart).detach();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    sigset_t termination;
+    sigemptyset(&termination);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         sigaction(signal, &action, nullptr);
+        sigaddset(&termination, signal);
+    }
+    // The program that started this one may have left them blocked, which
+    // is inherited: they would never arrive. Before any thread is made, so
+    // that every thread takes the mask.
+    ::pthread_sigmask(SIG_UNBLOCK, &termination, nullptr);
+    std::thread(watchTheStart).detach();
 }
 
 int TerminationSignals::arrivedFd()

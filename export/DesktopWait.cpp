@@ -35,8 +35,7 @@ void DesktopWait::showWindow()
     guard_->letThrough(window_.get());
     QObject::connect(window_.get(), &OfficeWaitWindow::cancelled, [this] {
         cancelled_ = true;
-        if (loop_)
-            loop_->quit();
+        wake();
     });
     window_->show();
     // The window can be pressed now: the cursor says so.
@@ -55,10 +54,15 @@ DesktopWait::End DesktopWait::waitFor(std::chrono::milliseconds bound, const std
         if (!deadline.isActive())
             return End::TimedOut;
         QEventLoop loop;
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(kWoken); });
         loop_ = &loop;
-        loop.exec();
+        const int ended = loop.exec();
         loop_ = nullptr;
+        // Ended otherwise, every loop of the program was told to end (a
+        // termination signal), and no loop runs any more until the main
+        // loop has ended: the program's end stops the wait as 取消 does.
+        if (ended != kWoken)
+            cancelled_ = true;
     }
     return cancelled_ ? End::Cancelled : End::Done;
 }
@@ -66,5 +70,5 @@ DesktopWait::End DesktopWait::waitFor(std::chrono::milliseconds bound, const std
 void DesktopWait::wake()
 {
     if (loop_)
-        loop_->quit();
+        loop_->exit(kWoken);
 }

@@ -27,7 +27,8 @@ public:
     DesktopWait& operator=(const DesktopWait&) = delete;
 
     // Runs the event loop until done() holds, for at most bound; done() is
-    // asked at the start and after every wake().
+    // asked at the start and after every wake(). The program's end (every
+    // event loop told to end) counts as a 取消.
     End waitFor(std::chrono::milliseconds bound, const std::function<bool()>& done);
     // What was waited on has changed: done() is asked again.
     void wake();
@@ -35,6 +36,9 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
+    // What the wait's own ends of its event loop return.
+    static constexpr int kWoken = 1;
+
     void showWindow();
 
     QString text_;

@@ -50,14 +50,20 @@ std::optional<QList<BusAddressEntry>> parseBusAddress(const QByteArray& address)
         BusAddressEntry entry{text.left(colon), {}};
         const QByteArray pairs = text.mid(colon + 1);
         if (!pairs.isEmpty()) {
-            for (const QByteArray& pair : pairs.split(',')) {
+            QByteArrayList list = pairs.split(',');
+            // As libdbus reads it: one comma may end the entry.
+            if (list.size() > 1 && list.last().isEmpty())
+                list.removeLast();
+            for (const QByteArray& pair : list) {
                 const qsizetype equals = pair.indexOf('=');
                 if (equals <= 0 || equals == pair.size() - 1)
                     return std::nullopt;
                 const std::optional<QByteArray> value = unescaped(pair.mid(equals + 1));
                 if (!value)
                     return std::nullopt;
-                entry.values.insert(pair.left(equals), *value);
+                // libdbus takes a key's first value.
+                if (!entry.values.contains(pair.left(equals)))
+                    entry.values.insert(pair.left(equals), *value);
             }
         }
         entries.append(entry);

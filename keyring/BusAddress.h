@@ -11,7 +11,7 @@
 // each value percent-escaped.
 struct BusAddressEntry {
     QByteArray kind;                      // unix, tcp, nonce-tcp, unixexec, …
-    QMap<QByteArray, QByteArray> values;  // unescaped
+    QMap<QByteArray, QByteArray> values;  // unescaped; a key given twice has its first value
 
     QByteArray value(const QByteArray& key) const { return values.value(key); }
     bool has(const QByteArray& key) const { return values.contains(key); }

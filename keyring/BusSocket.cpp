@@ -215,10 +215,10 @@ BusSocket::Outcome BusSocket::connectSocket(int fd, const void* address, unsigne
 
 BusSocket::Outcome BusSocket::connectUnix(const BusAddressEntry& entry, const QDeadlineTimer& deadline)
 {
-    // A client names exactly one socket; dir, tmpdir and runtime are a
-    // server's keys.
+    // A client names exactly one socket. Of a server's keys, libdbus
+    // refuses tmpdir and reads past dir and runtime.
     const bool abstract = entry.has("abstract");
-    if (abstract == entry.has("path") || entry.has("dir") || entry.has("tmpdir") || entry.has("runtime"))
+    if (abstract == entry.has("path") || entry.has("tmpdir"))
         return Outcome::Failed;
     const QByteArray name = entry.value(abstract ? "abstract" : "path");
     sockaddr_un address{};

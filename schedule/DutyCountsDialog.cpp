@@ -36,9 +36,14 @@ public:
     }
 };
 
-QTableWidgetItem* nameCell(const QString& name)
+// The name's cell keeps where its person stands in the counts given, so
+// that the table's order can be read back.
+constexpr int kPersonRole = Qt::UserRole;
+
+QTableWidgetItem* nameCell(const QString& name, int person)
 {
     auto* item = new NameItem(name);
+    item->setData(kPersonRole, person);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return item;
@@ -59,6 +64,7 @@ QTableWidgetItem* countCell(int count)
 DutyCountsDialog::DutyCountsDialog(const DutyCounts& counts, const DutyCountsActions& actions, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , counts_(counts)
 {
     setObjectName(QStringLiteral("DutyCountsDialog"));
     setWindowTitle(kDutyCountsTitle);
@@ -99,8 +105,9 @@ DutyCountsDialog::DutyCountsDialog(const DutyCounts& counts, const DutyCountsAct
 
     按钮_打印->setVisible(bool(actions.print));
     按钮_导出PDF->setVisible(bool(actions.exportPdf));
-    connect(按钮_打印, &QPushButton::clicked, this, [this, print = actions.print] { print(this); });
-    connect(按钮_导出PDF, &QPushButton::clicked, this, [this, exportPdf = actions.exportPdf] { exportPdf(this); });
+    connect(按钮_打印, &QPushButton::clicked, this, [this, print = actions.print] { print(this, shownCounts()); });
+    connect(按钮_导出PDF, &QPushButton::clicked, this,
+            [this, exportPdf = actions.exportPdf] { exportPdf(this, shownCounts()); });
     connect(按钮_关闭, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -129,7 +136,7 @@ void DutyCountsDialog::fillTable(const DutyCounts& counts)
     for (int r = 0; r < counts.people.size(); ++r) {
         // The name reads from the left, the counts stand in the middle.
         const QStringList texts = dutyCountTexts(counts.people[r]);
-        table->setItem(r, 0, nameCell(texts[0]));
+        table->setItem(r, 0, nameCell(texts[0], r));
         for (int c = 1; c < texts.size(); ++c)
             table->setItem(r, c, countCell(texts[c].toInt()));
     }
@@ -141,6 +148,15 @@ void DutyCountsDialog::fillTable(const DutyCounts& counts)
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sortIndicatorChanged, table,
             [table](int column, Qt::SortOrder order) { table->sortItems(column, order); });
+}
+
+DutyCounts DutyCountsDialog::shownCounts() const
+{
+    DutyCounts shown = counts_;
+    shown.people.clear();
+    for (int r = 0; r < 高级表格_统计->rowCount(); ++r)
+        shown.people.append(counts_.people.at(高级表格_统计->item(r, 0)->data(kPersonRole).toInt()));
+    return shown;
 }
 
 void DutyCountsDialog::centreOverOwner()

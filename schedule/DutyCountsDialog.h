@@ -11,10 +11,11 @@ class QPushButton;
 class QTableWidget;
 
 // What the dialog's "打印…" and "导出为 PDF…" do; each is given the dialog,
-// to open its own windows over. A button without its action is not shown.
+// to open its own windows over, and the counts in the order the table
+// shows them. A button without its action is not shown.
 struct DutyCountsActions {
-    std::function<void(QWidget* over)> print;
-    std::function<void(QWidget* over)> exportPdf;
+    std::function<void(QWidget* over, const DutyCounts& shown)> print;
+    std::function<void(QWidget* over, const DutyCounts& shown)> exportPdf;
 };
 
 // The "值班统计" dialog: the counts in a read-only table, the range and the
@@ -36,6 +37,8 @@ public:
 
     // Moves the dialog to the centre of its owner's frame.
     void centreOverOwner();
+    // The counts given, in the order the table shows them.
+    DutyCounts shownCounts() const;
 
     QTableWidget* 高级表格_统计;
     QLabel* 标签_范围;
@@ -45,6 +48,8 @@ public:
 
 private:
     void fillTable(const DutyCounts& counts);
+
+    DutyCounts counts_;
 };
 
 // Opens the dialog modally over its owner and returns once it has closed.

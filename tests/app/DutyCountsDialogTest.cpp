@@ -249,7 +249,7 @@ void DutyCountsDialogTest::columnTitlesSortTheTable()
 // buttons stay below it, 关闭 at the right.
 void DutyCountsDialogTest::resizedWindowGivesTheTableTheRoom()
 {
-    DutyCountsDialog dialog({}, {[](QWidget*) {}, [](QWidget*) {}}, nullptr);
+    DutyCountsDialog dialog({}, {[](QWidget*, const DutyCounts&) {}, [](QWidget*, const DutyCounts&) {}}, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // As drawn.
@@ -273,7 +273,8 @@ void DutyCountsDialogTest::resizedWindowGivesTheTableTheRoom()
 }
 
 // "导出为 PDF…" of the dialog keeps the counts on paper: the title, the
-// range and days, every row, read back with pdftotext (poppler-utils).
+// range and days, every row in the order the table shows (here sorted by
+// name, backwards), read back with pdftotext (poppler-utils).
 void DutyCountsDialogTest::countsKeptAsPdf()
 {
     RosterFile file({{QStringLiteral("李四"), kStaffPost, kMan}, {QStringLiteral("王领导"), kLeaderPost, kMan}});
@@ -295,6 +296,8 @@ void DutyCountsDialogTest::countsKeptAsPdf()
     });
     ScriptedMessages messages;
     whileDutyCountsOpen(*w, [&] { w->showDutyCounts(); }, [&](DutyCountsDialog& dialog) {
+        clickColumnTitle(dialog.高级表格_统计, 0);
+        clickColumnTitle(dialog.高级表格_统计, 0);
         QTest::mouseClick(dialog.按钮_导出PDF, Qt::LeftButton);
         dialog.reject();
     });
@@ -310,17 +313,20 @@ void DutyCountsDialogTest::countsKeptAsPdf()
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     QVERIFY2(text.startsWith(QStringLiteral("值班统计2016年2月26日至2016年2月27日2天"
                                             "姓名值班领导白班夜班其中周末合计"
-                                            "李四02224"
-                                            "王领导20012")),
+                                            "王领导20012"
+                                            "李四02224")),
              qPrintable(text));
 }
 
 void DutyCountsDialogTest::printButtonsCallTheirActionsOnly()
 {
     QStringList called;
-    DutyCountsDialog dialog({}, {[&](QWidget* over) { called << (over == &dialog ? "print" : "print elsewhere"); },
-                                 [&](QWidget* over) { called << (over == &dialog ? "pdf" : "pdf elsewhere"); }},
-                            nullptr);
+    const auto noted = [&](const char* what) {
+        return [&, what](QWidget* over, const DutyCounts&) {
+            called << (qobject_cast<DutyCountsDialog*>(over) ? what : "elsewhere");
+        };
+    };
+    DutyCountsDialog dialog({}, {noted("print"), noted("pdf")}, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.按钮_打印->text(), QStringLiteral("打印…"));

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -34,6 +37,21 @@ private slots:
         QCOMPARE(getrlimit(RLIMIT_CORE, &core), 0);
         QCOMPARE(core.rlim_cur, rlim_t(0));
         QCOMPARE(core.rlim_max, rlim_t(0));
+    }
+
+    // Whoever started the program may have left SIGCHLD ignored, which the
+    // program inherits: no child's end could be waited for then (xdg-mime's
+    // answer, xdg-open's verdict: the hand-over always failed). The start
+    // gives it back its default.
+    void childrensEndsAreHeardAfterTheStart()
+    {
+        std::signal(SIGCHLD, SIG_IGN);
+        ProgramStart::prepareProcess();
+        QProcess child;
+        child.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 3);
     }
 
     // No session bus at all (the address leads nowhere): the default applies.

@@ -33,6 +33,16 @@ void sayReady()
 
 int runProbe(int argc, char* argv[], const char* mode)
 {
+    if (std::strcmp(mode, "loop-blocked") == 0) {
+        // As a program started by one that left the signals blocked: the
+        // mask is inherited.
+        sigset_t termination;
+        sigemptyset(&termination);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&termination, signal);
+        ::sigprocmask(SIG_BLOCK, &termination, nullptr);
+        mode = "loop";
+    }
     if (std::strcmp(mode, "loop") == 0) {
         QCoreApplication app(argc, argv);
         TerminationSignals::catchSignals();
@@ -71,6 +81,8 @@ void StartSignalsTest::probeEnds_data()
     for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}})
         QTest::addRow("start held, %s", name) << "blocked-start" << signal << 0;
     QTest::newRow("start in its event loop") << "loop" << int(SIGTERM) << kLoopEnded;
+    QTest::newRow("start in its event loop, the signals blocked by its starter")
+        << "loop-blocked" << int(SIGTERM) << kLoopEnded;
     QTest::newRow("after the start, held") << "blocked-after-start" << int(SIGTERM) << kWaitedOut;
 }
 

@@ -57,15 +57,25 @@ bool collected(int pid)
     return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-// Presses the wait window's "取消" once the fake program runs.
-void cancelOnceTheProgramRuns(const PrivateDesktop& desktop)
+// The program's end as a termination signal brings it: every event loop
+// is told to end.
+void endTheProgram()
+{
+    QCoreApplication::exit(0);
+}
+
+// Presses the wait window's "取消", or ends the program, once the fake
+// program runs.
+void stopOnceTheProgramRuns(const PrivateDesktop& desktop, bool programEnds)
 {
     auto* poll = new QTimer(QApplication::activeModalWidget());
-    QObject::connect(poll, &QTimer::timeout, [poll, &desktop] {
+    QObject::connect(poll, &QTimer::timeout, [poll, &desktop, programEnds] {
         if (desktop.runningProgram() <= 0)
             return;
         poll->stop();
-        if (auto* cancel = poll->parent()->findChild<QPushButton*>("按钮_取消"))
+        if (programEnds)
+            endTheProgram();
+        else if (auto* cancel = poll->parent()->findChild<QPushButton*>("按钮_取消"))
             QTest::mouseClick(cancel, Qt::LeftButton);
     });
     poll->start(20);
@@ -278,31 +288,50 @@ void DesktopHandOverTest::programThatKeepsRunningIsLeftToRun()
     QCOMPARE(handOverFolders(desktop).size(), 1);
 }
 
-// "取消" on the wait: before anything was opened, the hand-over ends
-// without a word and leaves nothing; once the program runs, the wait ends
-// at once and the program is left to run with its file.
+// "取消" on the wait, or the program's end (a termination signal):
+// before anything was opened, the hand-over ends without a word and
+// leaves nothing; once the program runs, the wait ends at once and the
+// program is left to run with its file.
 void DesktopHandOverTest::stoppedWait_data()
 {
     QTest::addColumn<bool>("whileOpening");
-    QTest::newRow("while asking for the default program") << false;
-    QTest::newRow("while the program opens the file") << true;
+    QTest::addColumn<bool>("programEnds");
+    QTest::newRow("while asking for the default program") << false << false;
+    QTest::newRow("while the program opens the file") << true << false;
+    QTest::newRow("the program's end while asking for the default program") << false << true;
+    QTest::newRow("the program's end while the program opens the file") << true << true;
 }
 
 void DesktopHandOverTest::stoppedWait()
 {
     QFETCH(bool, whileOpening);
+    QFETCH(bool, programEnds);
     PrivateDesktop desktop;
     QVERIFY(desktop.isValid());
     desktop.registerApplication(kXlsxMimeType, Program::KeepsRunning);
-    // Far beyond the test's own limit: only the cancel can end it.
+    // Far beyond the test's own limit: only the stop can end it.
     DesktopSpreadsheet::setVerdictWaitForTests(600s);
     ScriptedMessages messages;
     // The window shows at once, while the default program is asked for.
-    ScriptedWaits waits(whileOpening ? ScriptedWaits::KeepWaiting : ScriptedWaits::Cancel);
+    ScriptedWaits waits(whileOpening || programEnds ? ScriptedWaits::KeepWaiting : ScriptedWaits::Cancel);
     if (whileOpening)
-        waits.meanwhile = [&] { cancelOnceTheProgramRuns(desktop); };
+        waits.meanwhile = [&] { stopOnceTheProgramRuns(desktop, programEnds); };
+    else if (programEnds)
+        waits.meanwhile = endTheProgram;
 
-    QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+    if (programEnds) {
+        // Pressed from the main loop, as the user presses it, which the
+        // program's end ends too.
+        bool pressed = false;
+        QTimer::singleShot(0, window_.get(), [&] {
+            QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+            pressed = true;
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(pressed);
+    } else {
+        QTest::mouseClick(window_->按钮_导出, Qt::LeftButton);
+    }
 
     QCOMPARE(waits.texts(), QStringList{kOpeningText});
     QVERIFY(messages.shown.isEmpty());

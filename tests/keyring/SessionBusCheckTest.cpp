@@ -224,6 +224,10 @@ void SessionBusCheckTest::verdicts_data()
 
     row("silent socket", "unix:path=@SILENT@", Verdict::Silent);
     row("silent, abstract name", "unix:abstract=@ABSTRACT@", Verdict::Silent);
+    // What libdbus reads past as well.
+    row("silent socket, the entry ending in a comma", "unix:path=@SILENT@,", Verdict::Silent);
+    row("silent socket, a server's keys beside its path", "unix:path=@SILENT@,dir=@DIR@,runtime=yes", Verdict::Silent);
+    row("silent socket, the first of a key given twice", "unix:path=@SILENT@,path=@DIR@/missing", Verdict::Silent);
     row("silent tcp listener", "tcp:host=127.0.0.1,port=@SILENT_PORT@", Verdict::Silent);
     row("silent tcp listener, by name", "tcp:host=localhost,port=@SILENT_PORT@,family=ipv4", Verdict::Silent);
     row("missing, then silent tcp", "unix:path=@DIR@/missing;tcp:host=127.0.0.1,port=@SILENT_PORT@", Verdict::Silent);
@@ -242,6 +246,7 @@ void SessionBusCheckTest::verdicts_data()
     row("nothing at the path", "unix:path=@DIR@/missing", Verdict::Unreachable);
     row("not a socket", "unix:path=/dev/null", Verdict::Unreachable);
     row("a server's keys", "unix:dir=@DIR@;unix:runtime=yes", Verdict::Unreachable);
+    row("a server's tmpdir beside a path", "unix:path=@SILENT@,tmpdir=@DIR@", Verdict::Unreachable);
     row("tcp, refused", "tcp:host=127.0.0.1,port=@REFUSING_PORT@", Verdict::Unreachable);
     row("tcp without a port", "tcp:host=127.0.0.1", Verdict::Unreachable);
     row("nonce-tcp without its file", "nonce-tcp:host=127.0.0.1,port=@SILENT_PORT@,noncefile=@DIR@/missing",

@@ -47,6 +47,10 @@ expect_ended "child left running"
 # Detached as a desktop's opener does it: twice forked, a session of its own.
 expect "detached grandchild" 1 left sh -c 'setsid sh -c "sleep 300 & echo \$! >\"\$1\"" sh "$1"; exit 0' sh "$work/pid"
 expect_ended "detached grandchild"
+# Left by a child that ends as the test ends: the grandchild is passed on
+# to the guard while the guard looks.
+expect "grandchild of a child gone at once" 1 left sh -c 'sh -c "sleep 300 & echo \$! >\"\$1\"" sh "$1" & exit 0' sh "$work/pid"
+expect_ended "grandchild of a child gone at once"
 # A failing test that leaves a process keeps its own code.
 expect "failing test with a leftover" 5 left sh -c 'sleep 300 & echo $! >"$1"; exit 5' sh "$work/pid"
 expect_ended "failing test with a leftover"

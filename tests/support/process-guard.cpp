@@ -104,9 +104,18 @@ std::vector<pid_t> livingDescendants()
     return result;
 }
 
-void collectZombies()
+// Collects the children that have ended; whether any child is left. The
+// guard's children tell for sure what a look at /proc may miss (a process
+// passed on to the guard, or one just forked, while /proc is read): all
+// that the test left comes here, so none is left once the guard has no
+// child at all.
+bool collectZombies()
 {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    for (;;) {
+        const pid_t ended = ::waitpid(-1, nullptr, WNOHANG);
+        if (ended > 0)
+            continue;
+        return !(ended < 0 && errno == ECHILD);
     }
 }
 
@@ -136,10 +145,15 @@ std::vector<pid_t> leftAfter(std::chrono::steady_clock::duration bound)
 {
     const auto until = std::chrono::steady_clock::now() + bound;
     for (;;) {
-        collectZombies();
-        std::vector<pid_t> left = livingDescendants();
-        if (left.empty() || std::chrono::steady_clock::now() >= until)
-            return left;
+        if (!collectZombies())
+            return {};
+        // Empty only while /proc missed what is there: looked at again, for
+        // a while.
+        if (const auto now = std::chrono::steady_clock::now(); now >= until) {
+            std::vector<pid_t> left = livingDescendants();
+            if (!left.empty() || now >= until + kKillBound)
+                return left;
+        }
         std::this_thread::sleep_for(20ms);
     }
 }
@@ -150,13 +164,11 @@ bool killEverythingLeft()
 {
     const auto until = std::chrono::steady_clock::now() + kKillBound;
     for (;;) {
-        collectZombies();
-        const std::vector<pid_t> left = livingDescendants();
-        if (left.empty())
+        if (!collectZombies())
             return true;
         if (std::chrono::steady_clock::now() >= until)
             return false;
-        for (const pid_t pid : left)
+        for (const pid_t pid : livingDescendants())
             ::kill(pid, SIGKILL);
         std::this_thread::sleep_for(20ms);
     }

@@ -42,6 +42,9 @@ void GuiFontTest::everyFontIsTheFirstInstalledOfThePreference()
 {
     const ExpectedFont expected = expectedChineseFont();
     QVERIFY(!chineseFontFamilies().isEmpty());
+    // The run on a desktop with several of the families says how many.
+    if (const QByteArray families = qgetenv("TEST_CHINESE_FAMILIES"); !families.isEmpty())
+        QCOMPARE(chineseFontFamilies().size(), families.toInt());
     const QString listed = chineseFontFamilies().first();
     QVERIFY2(expected.names.contains(listed), qPrintable(listed + " is not " + expected.names.join(',')));
     QVERIFY2(QFontDatabase::families().contains(listed), qPrintable(listed));
@@ -53,7 +56,10 @@ void GuiFontTest::everyFontIsTheFirstInstalledOfThePreference()
     for (const auto& [what, font] : fonts) {
         const QFontInfo drawn(font);
         QVERIFY2(drawn.family() == listed, qPrintable(QStringLiteral("%1: %2").arg(what, drawn.family())));
-        QVERIFY2(drawn.exactMatch(), what);
+        // Not QFontInfo::exactMatch(): Qt 6.4's reads past the end of the
+        // families drawn with where a font asks for several, and crashes.
+        if (font.pixelSize() > 0)
+            QVERIFY2(drawn.pixelSize() == font.pixelSize(), what);
     }
 }
 
