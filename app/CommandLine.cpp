@@ -16,7 +16,7 @@ constexpr std::string_view kHelp =
     "handed to LibreOffice Calc, saved as a workbook or CSV file, printed or\n"
     "kept as PDF.\n"
     "\n"
-    "  --help     print this help and exit\n"
+    "  -h, --help print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "Other arguments are Qt's own (-platform, -display, ...); the program reads\n"
@@ -29,7 +29,7 @@ std::optional<std::string> CommandLine::answer(int argc, const char* const* argv
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--help")
+        if (argument == "--help" || argument == "-h")
             return std::string(kHelp);
         if (argument == "--version")
             return std::string("duty-roster " DUTY_ROSTER_VERSION "\n");

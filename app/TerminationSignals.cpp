@@ -65,6 +65,11 @@ void TerminationSignals::catchSignals()
     sigset_t termination;
     sigemptyset(&termination);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // Started under nohup, SIGHUP is ignored on purpose: the program is
+        // to outlive its terminal, so it stays ignored.
+        struct sigaction before {};
+        if (signal == SIGHUP && sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
         sigaddset(&termination, signal);
     }

@@ -4,7 +4,8 @@
 // SIGHUP end the program as closing its window does: every event loop
 // ends, the program returns from its main loop with code 0, and what ends
 // with the program (an office it started) ends with it. A second signal
-// while the first is being handled ends the program at once.
+// while the first is being handled ends the program at once. A SIGHUP
+// ignored when the program starts (nohup) stays ignored.
 namespace TerminationSignals {
 
 // Catches the signals from here on, before the application object exists

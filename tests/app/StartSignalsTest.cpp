@@ -43,13 +43,20 @@ int runProbe(int argc, char* argv[], const char* mode)
         ::sigprocmask(SIG_BLOCK, &termination, nullptr);
         mode = "loop";
     }
+    // Started under nohup: SIGHUP ignored from the start, and waited out
+    // shortly, so that the test sees the wait's end.
+    const bool nohup = std::strcmp(mode, "loop-nohup") == 0;
+    if (nohup) {
+        ::signal(SIGHUP, SIG_IGN);
+        mode = "loop";
+    }
     if (std::strcmp(mode, "loop") == 0) {
         QCoreApplication app(argc, argv);
         TerminationSignals::catchSignals();
         TerminationSignals::setStarting(true);
         TerminationSignals::endProgramOnTermination();
         QTimer::singleShot(0, [] { sayReady(); });
-        QTimer::singleShot(kBlockSeconds * 1000, [] { QCoreApplication::exit(kWaitedOut); });
+        QTimer::singleShot(nohup ? 2000 : kBlockSeconds * 1000, [] { QCoreApplication::exit(kWaitedOut); });
         return QCoreApplication::exec() == 0 ? kLoopEnded : kWaitedOut;
     }
     // Blocked without an event loop, during the start or after it.
@@ -84,6 +91,8 @@ void StartSignalsTest::probeEnds_data()
     QTest::newRow("start in its event loop, the signals blocked by its starter")
         << "loop-blocked" << int(SIGTERM) << kLoopEnded;
     QTest::newRow("after the start, held") << "blocked-after-start" << int(SIGTERM) << kWaitedOut;
+    QTest::newRow("started under nohup, SIGHUP") << "loop-nohup" << int(SIGHUP) << kWaitedOut;
+    QTest::newRow("started under nohup, SIGTERM") << "loop-nohup" << int(SIGTERM) << kLoopEnded;
 }
 
 void StartSignalsTest::probeEnds()

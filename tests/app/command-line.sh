@@ -39,6 +39,8 @@ head -n 1 "$work/out" | grep -qx 'Usage: duty-roster \[--help | --version\]' || 
 for text in "--version" "值班周安排表" "duty-roster(1)"; do
     grep -qF -- "$text" "$work/out" || fail "--help does not mention $text"
 done
+answer "-h" -h
+head -n 1 "$work/out" | grep -qx 'Usage: duty-roster \[--help | --version\]' || { fail "-h printed:"; cat "$work/out"; }
 answer "--help before --version" --help --version
 head -n 1 "$work/out" | grep -q '^Usage:' || fail "the first of --help and --version is not the one answered"
 
