@@ -15,9 +15,7 @@ namespace {
 QFont printFont(qreal points, bool bold = false)
 {
     // The program's own Chinese font, found under every locale alike.
-    QFont font;
-    if (!chineseFontFamilies().isEmpty())
-        font.setFamilies(chineseFontFamilies());
+    QFont font = chineseFont();
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

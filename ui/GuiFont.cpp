@@ -4,6 +4,14 @@
 
 #include <QApplication>
 
+QFont chineseFont()
+{
+    QFont font;
+    if (!chineseFontFamilies().isEmpty())
+        font.setFamilies(chineseFontFamilies());
+    return font;
+}
+
 namespace {
 
 bool hasSongTi()
@@ -12,11 +20,9 @@ bool hasSongTi()
         || !listedFamilyName(kChineseFontPreference[1]).isEmpty();
 }
 
-QFont chineseFont(int pixelSize)
+QFont chineseFontAt(int pixelSize)
 {
-    QFont font;
-    if (!chineseFontFamilies().isEmpty())
-        font.setFamilies(chineseFontFamilies());
+    QFont font = chineseFont();
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -33,14 +39,14 @@ QFont defaultGuiFont()
 {
     // The stand-ins draw wider digits than 宋体; one pixel less keeps a full
     // date inside the 100-pixel date column, as it is on a Chinese desktop.
-    static const QFont font = chineseFont(hasSongTi() ? 12 : 11);
+    static const QFont font = chineseFontAt(hasSongTi() ? 12 : 11);
     return font;
 }
 
 QFont largeGuiFont()
 {
     static const QFont font = [] {
-        QFont f = chineseFont(14);
+        QFont f = chineseFontAt(14);
         f.setWeight(QFont::Normal);
         return f;
     }();

@@ -19,6 +19,10 @@ inline const QStringList kChineseFontPreference = {
 // installed fonts do not change while the program runs.
 const QStringList& chineseFontFamilies();
 
+// A font of those families at the default size, for a caller to size: the
+// program's Chinese font wherever text is drawn (screen, title bars, paper).
+QFont chineseFont();
+
 // The dialog font of a Chinese desktop, 宋体 at 12 pixels, or a stand-in.
 QFont defaultGuiFont();
 

@@ -10,9 +10,7 @@ namespace {
 
 QFont titleFont()
 {
-    QFont font;
-    if (!chineseFontFamilies().isEmpty())
-        font.setFamilies(chineseFontFamilies());
+    QFont font = chineseFont();
     font.setPixelSize(kTitleFontPixels);
     font.setBold(true);
     return font;
